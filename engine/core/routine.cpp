@@ -16,7 +16,8 @@ void Routine::promise_type::unhandled_exception() noexcept {
 void detail::BeginWait(Routine::promise_type& p, Routine::WaitKind kind, double seconds) {
   const TimeState& t = World::Current().time();
   p.wait = kind;
-  p.afterFrame = t.frameCount;
+  // Between frames the coming frame counts as the next one.
+  p.firstFrame = t.inFrame ? t.frameCount + 1 : t.frameCount;
   p.until = kind == Routine::WaitKind::RealSeconds ? t.unscaledTime + seconds : t.time + seconds;
 }
 
@@ -38,6 +39,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   Entry& e = entries_[index];
   if (e.handle.done() || e.stopped) {
     Finish(e);
+    CompactIfIdle();
     return {};
   }
   return RoutineHandle{id};
@@ -51,7 +53,10 @@ void RoutineScheduler::Finish(Entry& e) {
   }
   e.stopped = true;
   needsCompact_ = true;
-  if (!resuming_ && runningIndex_ == SIZE_MAX) Compact();
+}
+
+void RoutineScheduler::CompactIfIdle() {
+  if (needsCompact_ && !resuming_ && runningIndex_ == SIZE_MAX) Compact();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -64,8 +69,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     } else {
       Finish(e);
     }
-    return;
+    break;
   }
+  CompactIfIdle();
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
@@ -79,6 +85,7 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
       Finish(e);
     }
   }
+  CompactIfIdle();
 }
 
 void RoutineScheduler::ResumeDue(double scaledTime, double realTime, uint64_t frame) {
@@ -94,7 +101,7 @@ void RoutineScheduler::ResumeDue(double scaledTime, double realTime, uint64_t fr
       continue;
     }
     Routine::promise_type& p = e.handle.promise();
-    if (frame <= p.afterFrame) continue;
+    if (frame < p.firstFrame) continue;
     bool due = false;
     switch (p.wait) {
       case Routine::WaitKind::None:

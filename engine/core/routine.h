@@ -30,7 +30,7 @@ class Routine {
   struct promise_type {
     WaitKind wait = WaitKind::None;
     double until = 0;          // time at which a wait of seconds ends
-    uint64_t afterFrame = 0;   // resume only in a frame later than this one
+    uint64_t firstFrame = 0;   // the first frame in which it may resume
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -118,6 +118,7 @@ class RoutineScheduler {
   };
   void Finish(Entry& e);
   void Compact();
+  void CompactIfIdle();
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
