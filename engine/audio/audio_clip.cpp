@@ -110,7 +110,8 @@ std::optional<std::string> FindSoundDescError(const SoundDesc& desc) {
   const std::string where = "sound " + Quoted(desc.name) + ": ";
   const std::optional<Wave> wave = ParseWave(desc.wave);
   if (!wave) {
-    return where + "wave is " + Quoted(desc.wave) + "; use \"sine\", \"square\", \"saw\" or \"noise\"";
+    return where + "wave is " + Quoted(desc.wave) +
+           "; use \"sine\", \"square\", \"saw\" or \"noise\"";
   }
   // Written so that NaN fails every range test.
   if (!(desc.frequencyHz > 0.0f && desc.frequencyHz <= kMaxFrequencyHz)) {

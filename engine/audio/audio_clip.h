@@ -26,7 +26,7 @@ class AudioClip {
   [[nodiscard]] const std::vector<float>& samples() const { return samples_; }
   [[nodiscard]] std::size_t sampleCount() const { return samples_.size(); }
   [[nodiscard]] int sampleRate() const { return sampleRateHz_; }  // Hz
-  [[nodiscard]] float length() const;                              // seconds
+  [[nodiscard]] float length() const;                             // seconds
   [[nodiscard]] bool empty() const { return samples_.empty(); }
   // Process-unique per made clip; 0 for an empty default clip.
   [[nodiscard]] uint64_t id() const { return id_; }

@@ -72,7 +72,9 @@ TEST(SynthesizeClip, SweepGlidesFromStartToEndPitch) {
 TEST(SynthesizeClip, AttackRisesAndDecayFalls) {
   const AudioClip clip = SynthesizeClip({"swell", "sine", 1000.0f, 0.0f, 0.4f, 0.1f, 0.2f, 1.0f});
   const std::vector<float>& s = clip.samples();
-  const auto at = [&](double sec) { return static_cast<std::size_t>(sec * kSynthesisSampleRateHz); };
+  const auto at = [&](double sec) {
+    return static_cast<std::size_t>(sec * kSynthesisSampleRateHz);
+  };
   EXPECT_NEAR(PeakOf(s, at(0.045), at(0.055)), 0.5f, 0.05f);  // halfway up the attack
   EXPECT_NEAR(PeakOf(s, at(0.15), at(0.2)), 1.0f, 0.01f);     // sustained
   // Quadratic decay: a quarter of the way down only 0.5625 is left.
