@@ -2,7 +2,9 @@
 // Vectors, rotations and colours with the engine's conventions:
 // left-handed space (+X right, +Y up, +Z forward), Euler angles in degrees applied
 // z, then x, then y about fixed axes (q = Qy * Qx * Qz), read back in [0, 360).
+#ifndef GLM_FORCE_XYZW_ONLY
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the quickdraw program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qd::app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;        // no window, no sound device
+  bool autoplay = false;        // a bot plays through the input state
+  int frames = 0;               // stop after this many frames (0: no limit)
+  int levels = 0;               // autoplay: stop after this many solved levels
+  std::optional<uint64_t> seed; // the shared random generator's seed
+  std::string screenshot;       // write the last frame to this PNG
+  std::string dataDir;          // saves; default $XDG_DATA_HOME/quickdraw
+  std::string contentDir;       // game content; default ./content
+  std::string scene;            // first scene to open
+  int width = 720, height = 1280;
+  bool fastAsPossible = false;  // headless: no waiting between frames
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was fine
+};
+
+[[nodiscard]] ParseResult ParseOptions(const std::vector<std::string>& args);
+[[nodiscard]] std::string UsageText();
+
+}  // namespace qd::app

@@ -1,0 +1,203 @@
+#pragma once
+// Components: the behaviour attached to scene objects.
+//
+// A component class names itself with QD_COMPONENT(Name), may describe its settings with
+// `static void DescribeFields(FieldList<Name>&)`, and overrides the lifecycle hooks it
+// needs. The world calls them in the order of the frame (see world.h):
+//   Awake once when the object is first active; OnEnable / OnDisable as the component and
+//   its object become active and enabled or stop being so; Start once before the first
+//   frame step; FixedUpdate each physics step; Update each frame; LateUpdate after the
+//   animation; OnDestroy when the object or component is destroyed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/routine.h"
+
+namespace qd {
+
+class Collider;
+class Transform;
+class World;
+struct ComponentType;
+
+#define QD_COMPONENT(Name)                                              \
+ public:                                                                \
+  static constexpr std::string_view TypeName() { return #Name; }        \
+  const ::qd::ComponentType& componentType() const override {           \
+    return ::qd::ComponentTypeOf<Name>();                               \
+  }                                                                     \
+                                                                        \
+ private:
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
+  [[nodiscard]] Transform& transform() const;
+  [[nodiscard]] World& world() const;
+  [[nodiscard]] virtual const ComponentType& componentType() const = 0;
+
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and its OnEnable has run.
+  [[nodiscard]] bool isActiveAndEnabled() const { return enabledState_; }
+  [[nodiscard]] bool CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+  }
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+
+  // Timed routines owned by this component. The routine runs at once up to its first
+  // wait; deactivating or destroying the object ends it.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+  // Lifecycle hooks, called by the world.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class RoutineScheduler;
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;
+  bool destroyed_ = false;  // destruction requested
+  int routineCount_ = 0;
+};
+
+// What the engine knows of a component class: its name, how to add one, its settings
+// and its callable methods.
+struct ComponentType {
+  std::string name;
+  Component& (*add)(GameObject&) = nullptr;
+  std::vector<FieldDesc> fields;
+  std::vector<std::pair<std::string, std::function<void(void*)>>> methods;
+  // Calls the named method on `c` when this class has one.
+  bool Invoke(Component& c, std::string_view method) const;
+  [[nodiscard]] const FieldDesc* FindField(std::string_view field) const;
+};
+
+namespace detail {
+template <class T, class = void>
+struct HasOwnFields : std::false_type {};
+template <class T>
+struct HasOwnFields<T, std::void_t<decltype(T::DescribeFields(std::declval<FieldList<T>&>()))>>
+    : std::true_type {};
+void RegisterComponentType(const ComponentType& type);
+}  // namespace detail
+
+template <class T>
+const ComponentType& ComponentTypeOf() {
+  static const ComponentType type = [] {
+    ComponentType t;
+    t.name = std::string(T::TypeName());
+    t.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
+    if constexpr (detail::HasOwnFields<T>::value) {
+      FieldList<T> list;
+      T::DescribeFields(list);
+      t.fields = std::move(list.fields_);
+      t.methods = std::move(list.methods_);
+    }
+    return t;
+  }();
+  return type;
+}
+
+// Makes a component class known by name to the content loader.
+template <class T>
+void RegisterComponent() {
+  detail::RegisterComponentType(ComponentTypeOf<T>());
+}
+[[nodiscard]] const ComponentType* FindComponentType(std::string_view name);
+
+// ---- GameObject templates that need Component complete ---------------------------
+
+template <class T>
+T& GameObject::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component class");
+  auto owned = std::make_unique<T>();
+  T& ref = *owned;
+  AttachComponent(std::move(owned));
+  return ref;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed_) out.push_back(t);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  VisitTree(includeInactive, [&found](const GameObject& o) {
+    if (found == nullptr) found = o.GetComponent<T>();
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  VisitTree(includeInactive, [&out](const GameObject& o) {
+    o.GetComponents<T>(out);
+    return true;
+  });
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  GetComponentsInChildren<T>(out, includeInactive);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parentObject()) {
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace qd

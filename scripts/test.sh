@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Quickdraw and runs every test. Installs missing Debian packages first.
+#   scripts/test.sh              the normal build (build/)
+#   scripts/test.sh --sanitize   the same tests under AddressSanitizer + UBSan (build-asan/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+"$(pwd)/scripts/install-deps.sh"
+
+build_dir=build
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build_dir=build-asan
+  cmake_args+=(-DQD_SANITIZE=ON -DQD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+fi
+if [[ "${CI:-}" == "true" ]]; then
+  cmake_args+=(-DQD_WERROR=ON)
+fi
+
+jobs=$(nproc)
+cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
+cmake --build "$build_dir" -j "$jobs"
+
+# No display or sound card needed: SDL renders offscreen and plays to a dummy device.
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300
