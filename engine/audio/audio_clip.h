@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qd {
@@ -13,6 +14,9 @@ namespace qd {
 // sound, so a backend may cache its converted form by id.
 class AudioClip {
  public:
+  // How content files and field lists name this kind of asset.
+  static constexpr std::string_view kAssetKind = "AudioClip";
+
   AudioClip() = default;
   // `samples` are in [-1, 1]; `sampleRateHz` must be positive (std::invalid_argument).
   AudioClip(std::string name, std::vector<float> samples, int sampleRateHz);
