@@ -141,6 +141,7 @@ int Scene::connectedJointCount() const {
 void Scene::AddCollider(Collider& collider) {
   auto proxy = std::make_unique<ColliderProxy>();
   proxy->collider = &collider;
+  proxy->transform = &collider.transform();
   proxy->serial = nextSerial_++;
   BuildShape(*proxy);
   collider.proxy_ = proxy.get();
@@ -161,6 +162,7 @@ void Scene::RemoveCollider(Collider& collider) {
 void Scene::AddBody(Rigidbody& rigidbody) {
   auto proxy = std::make_unique<BodyProxy>();
   proxy->rigidbody = &rigidbody;
+  proxy->transform = &rigidbody.transform();
   proxy->serial = nextSerial_++;
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, emptyShape_.get());
   proxy->body = std::make_unique<btRigidBody>(info);
@@ -241,7 +243,7 @@ BodyProxy* Scene::FindOwner(const Collider& collider) const {
 
 void Scene::BuildShape(ColliderProxy& c) {
   c.shape = c.collider->shape();
-  c.scale = c.collider->transform().lossyScale();
+  c.scale = c.transform->lossyScale();
   c.isTrigger = c.collider->isTrigger;
   c.geometry = ScaleShape(c.shape, c.scale);
   const ShapeGeometry& g = c.geometry;
@@ -284,13 +286,14 @@ void Scene::PlaceCollider(ColliderProxy& c, BodyProxy* owner) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     object->forceActivationState(ISLAND_SLEEPING);
-    c.seen = TransformPose(c.collider->transform());
+    c.seen = TransformPose(*c.transform);
     c.world = {c.seen.TransformPoint(ScaledCenter(c.shape, c.scale)), c.seen.rotation};
     object->setWorldTransform(ToBt(c.world));
     object->setInterpolationWorldTransform(object->getWorldTransform());
     c.object = std::move(object);
     world_->addCollisionObject(c.object.get(), c.isTrigger ? kGroupTriggerStatic : kGroupStatic,
                                c.isTrigger ? kMaskTriggerStatic : kMaskStatic);
+    statics_.push_back(&c);
     return;
   }
   c.onBodyObject = &c.collider->gameObject() == &owner->rigidbody->gameObject();
@@ -318,6 +321,7 @@ void Scene::UnplaceCollider(ColliderProxy& c) {
     b->needsRebuild = true;
   } else if (c.object) {
     world_->removeCollisionObject(c.object.get());
+    EraseValue(statics_, &c);
   }
   c.object.reset();
   c.body = nullptr;
@@ -354,13 +358,13 @@ void Scene::RebuildBody(BodyProxy& b) {
   b.body->setCollisionShape(emptyShape_.get());
   b.compound.reset();
 
-  Pose frame = TransformPose(b.rigidbody->transform());
+  Pose frame = TransformPose(*b.transform);
   b.seen = frame;
-  b.depth = Depth(b.rigidbody->transform());
+  b.depth = Depth(*b.transform);
   Pose toBody = frame.Inverse();
   b.hasDescendantColliders = false;
   auto placeInBody = [&](ColliderProxy& c) {
-    Pose pose = TransformPose(c.collider->transform());
+    Pose pose = TransformPose(*c.transform);
     c.bodyLocal = toBody * Pose{pose.TransformPoint(ScaledCenter(c.shape, c.scale)), pose.rotation};
     if (!c.onBodyObject) b.hasDescendantColliders = true;
   };
@@ -450,7 +454,7 @@ void Scene::ApplyBodySettings(BodyProxy& b) {
   ApplyMassAndFlags(b);
   if (wasKinematic) {
     // Freed where the transform is now (the animation may have moved it since the step).
-    b.seen = TransformPose(b.rigidbody->transform());
+    b.seen = TransformPose(*b.transform);
     SetBodyPose(b, b.seen, true);
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -464,7 +468,7 @@ void Scene::ApplyBodySettings(BodyProxy& b) {
 void Scene::ApplyColliderSettings() {
   for (auto& c : colliders_) {
     const Collider& collider = *c->collider;
-    if (collider.isTrigger == c->isTrigger && collider.transform().lossyScale() == c->scale &&
+    if (collider.isTrigger == c->isTrigger && c->transform->lossyScale() == c->scale &&
         collider.shape() == c->shape) {
       continue;
     }

@@ -34,6 +34,7 @@
 namespace qd {
 class Joint;
 class Rigidbody;
+class Transform;
 }  // namespace qd
 
 namespace qd::physics_detail {
@@ -66,6 +67,7 @@ struct BodyProxy;
 
 struct ColliderProxy {
   Collider* collider = nullptr;
+  Transform* transform = nullptr;  // the collider's
   uint64_t serial = 0;  // enable order; orders trigger pairs and callbacks
   // What the Bullet shape was built from.
   ColliderShape shape;
@@ -86,6 +88,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Rigidbody* rigidbody = nullptr;
+  Transform* transform = nullptr;  // the body's
   uint64_t serial = 0;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;  // when the body is more than one plain shape
@@ -227,7 +230,8 @@ class Scene {
   std::vector<std::unique_ptr<ColliderProxy>> colliders_;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   std::vector<std::unique_ptr<JointProxy>> joints_;
-  std::vector<BodyProxy*> writeOrder_;  // parents before children
+  std::vector<BodyProxy*> writeOrder_;    // parents before children
+  std::vector<ColliderProxy*> statics_;  // placed colliders without a body
   uint64_t nextSerial_ = 1;
   bool dirty_ = false;
 

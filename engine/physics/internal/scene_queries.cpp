@@ -100,7 +100,7 @@ bool Scene::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDista
   hit.point = origin + ray.direction * ray.best;
   hit.normal = ray.normal;
   hit.collider = c.collider;
-  hit.transform = &c.collider->transform();
+  hit.transform = c.transform;
   hit.rigidbody = c.body != nullptr ? c.body->rigidbody : nullptr;
   return true;
 }

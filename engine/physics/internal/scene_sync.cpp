@@ -45,23 +45,21 @@ void Scene::SetBodyPose(BodyProxy& b, const Pose& frame, bool teleport) {
 }
 
 void Scene::TeleportToTransform(BodyProxy& b) {
-  b.seen = TransformPose(b.rigidbody->transform());
+  b.seen = TransformPose(*b.transform);
   SetBodyPose(b, b.seen, true);
   if (!b.kinematic) b.body->activate(true);
   FollowBody(b);
 }
 
 void Scene::SyncPoses(bool applyMoves) {
-  for (auto& c : colliders_) {
-    if (c->placed && c->body == nullptr) SyncStatic(*c);
-  }
+  for (ColliderProxy* c : statics_) SyncStatic(*c);
   for (BodyProxy* b : writeOrder_) {
     if (b->inWorld) SyncBody(*b, applyMoves);
   }
 }
 
 void Scene::SyncStatic(ColliderProxy& c) {
-  Pose now = TransformPose(c.collider->transform());
+  Pose now = TransformPose(*c.transform);
   if (now == c.seen) return;
   c.seen = now;
   c.world = {now.TransformPoint(ScaledCenter(c.shape, c.scale)), now.rotation};
@@ -74,7 +72,7 @@ void Scene::SyncBody(BodyProxy& b, bool applyMoves) {
   Rigidbody& rb = *b.rigidbody;
   // Kinematic bodies follow their transforms; a dynamic body whose transform was moved by
   // someone else (code, an animation) is placed there too, keeping its velocity.
-  Pose now = TransformPose(rb.transform());
+  Pose now = TransformPose(*b.transform);
   if (now != b.seen) {
     b.seen = now;
     SetBodyPose(b, now, true);
@@ -100,8 +98,7 @@ void Scene::UpdateDescendantOffsets(BodyProxy& b, const Pose& frame) {
   bool changed = false;
   auto update = [&](ColliderProxy& c, int childIndex) {
     if (c.onBodyObject) return;
-    const Transform& t = c.collider->transform();
-    Pose pose = TransformPose(t);
+    Pose pose = TransformPose(*c.transform);
     Pose local = toBody * Pose{pose.TransformPoint(ScaledCenter(c.shape, c.scale)), pose.rotation};
     if (NearlySame(local, c.bodyLocal)) return;
     c.bodyLocal = local;
@@ -131,7 +128,7 @@ void Scene::WriteBack() {
     bool moved = b->movedByStep;
     b->movedByStep = false;
     if (b->kinematic ? !moved : !b->body->isActive()) continue;
-    Transform& t = b->rigidbody->transform();
+    Transform& t = *b->transform;
     Pose frame = BodyFrame(*b);
     t.SetPositionAndRotation(frame.position, frame.rotation);
     b->seen = TransformPose(t);  // as the transform holds it, so an untouched one reads unchanged
