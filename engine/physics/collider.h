@@ -9,6 +9,9 @@
 // Sizes are in the object's local space and scaled by the transform's lossyScale (a sphere
 // by the largest axis, a capsule's radius by the larger of its two cross axes).
 // Colliders join the simulation when enabled and leave it when disabled or destroyed.
+// Changes to a collider's settings or to its object's scale take effect at the next
+// physics step; which body a collider belongs to is settled when a collider or body is
+// enabled or disabled (re-parenting alone does not move a collider to another body).
 #include <cstdint>
 #include <string_view>
 

@@ -52,7 +52,7 @@ class Joint : public Component {
 
 // Cone-twist joint for ragdoll limbs: the child twists about `axis` within ±twistLimit and
 // swings within an elliptic cone of swing1Limit about `swingAxis` and swing2Limit about
-// axis × swingAxis. Degrees.
+// axis × swingAxis. Degrees; limits below 3 degrees count as 3.
 class CharacterJoint final : public Joint {
   QD_COMPONENT(CharacterJoint)
 
@@ -65,7 +65,8 @@ class CharacterJoint final : public Joint {
 };
 
 // Hinge about `axis` through `anchor`; with useLimits the angle stays in
-// [minLimit, maxLimit] degrees from the pose at connection.
+// [minLimit, maxLimit] degrees from the pose at connection, positive the way
+// AngleAxis(angle, axis) turns the body relative to the connected one.
 class HingeJoint final : public Joint {
   QD_COMPONENT(HingeJoint)
 

@@ -194,5 +194,55 @@ TEST(Ragdoll, JointKeepsItsRestPoseAcrossReactivation) {
   EXPECT_LT(WorstJointGap(bones), 0.05f);
 }
 
+
+// A door hinged to the world at its left edge, about the vertical axis, set spinning about
+// its centre: +12 rad/s about y, which the hinge turns into about 3 rad/s about the edge,
+// and 2 rad/s about x, which the hinge must refuse.
+TEST(HingeJoint, TurnsOnlyAboutItsAxisWithinItsLimits) {
+  struct Case {
+    const char* what;
+    bool useLimits;
+    float minLimit;
+    float maxLimit;
+    float reachesAtLeast;  // degrees, the largest angle over the run
+    float staysWithin[2];  // degrees, every angle over the run
+  };
+  const Case cases[] = {
+      {"free", false, 0, 0, 150, {-1, 180}},
+      {"stopped at 45", true, 0, 45, 40, {-3, 50}},
+      {"blocked the other way", true, -45, 0, -90, {-50, 4}},
+  };
+  for (const Case& c : cases) {
+    World world;
+    GameObject& door = MakePart(world, {.name = "door", .position = {0.5f, 1, 0}, .size = {1, 2, 0.1f},
+                                        .body = Body::Dynamic, .useGravity = false});
+    auto& hinge = door.AddComponent<HingeJoint>();
+    hinge.anchor = {-0.5f, 0, 0};
+    hinge.axis = {0, 1, 0};
+    hinge.useLimits = c.useLimits;
+    hinge.minLimit = c.minLimit;
+    hinge.maxLimit = c.maxLimit;
+    auto& rb = *door.GetComponent<Rigidbody>();
+    Step(world);
+    rb.SetAngularVelocity({2, 12, 0});
+    float lowest = 0;
+    float highest = 0;
+    for (int i = 0; i < 50; ++i) {
+      Step(world);
+      Vec3 right = door.transform().right();
+      float angle = std::atan2(-right.z, right.x) * kRad2Deg;  // about +y, as AngleAxis turns
+      if (highest > 90 && angle < 0) break;                     // the free door went past 180
+      lowest = std::min(lowest, angle);
+      highest = std::max(highest, angle);
+      EXPECT_GT(glm::dot(door.transform().up(), vec3::up), 0.99f) << c.what;
+      Vec3 edge = door.transform().TransformPoint(hinge.anchor);
+      EXPECT_LT(glm::length(edge - Vec3(0, 1, 0)), 0.04f) << c.what;  // gives a little as it hits a limit
+    }
+    EXPECT_GE(highest, c.reachesAtLeast) << c.what;
+    EXPECT_GE(lowest, c.staysWithin[0]) << c.what;
+    EXPECT_LE(highest, c.staysWithin[1]) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qd
