@@ -27,6 +27,7 @@
 //   state over that many seconds; a duration of 0 switches at once.
 // - A transition from "any" does not restart the state already playing unless
 //   canTransitionToSelf is set.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
