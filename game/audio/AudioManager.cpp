@@ -63,7 +63,7 @@ void AudioManager::PlayClip(int index, Vec3 /*position*/) {
     return;
   }
   if (!isActiveAndEnabled()) {
-    Log::Warning("AudioManager on '" + gameObject().name + "' is inactive: sound " +
+    Log::Warning("AudioManager on '" + gameObject().name + "' is inactive or disabled: sound " +
                  std::to_string(index) + " not played");
     return;
   }
