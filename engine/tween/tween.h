@@ -111,7 +111,10 @@ class Tween : public TweenControls<Tween> {
 //
 // A sequence is built before its first update: additions after it has started are
 // refused. A tween added to a sequence no longer runs by itself; its options (ease,
-// loops, delay) must be set before it is added. An endless tween plays one loop here.
+// loops, delay) must be set before it is added, an endless tween plays one loop here,
+// Pause and Play on it do nothing, and its handle stays active until the sequence ends
+// (or it is killed). A tween's start value is read when the sequence reaches it. A yoyo
+// loop played backwards runs the callbacks again, in reverse order.
 class Sequence : public TweenControls<Sequence> {
  public:
   Sequence() = default;
