@@ -1,11 +1,13 @@
 // quickdraw: the game in a window, or headless for bots, tests and benchmarks.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 
@@ -38,5 +40,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.seed) qd::Random::Seed(*o.seed);
-  return RunHeadless(o);
+  std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
+  qd::Prefs::Open(dataDir / "prefs.sqlite");
+  int status = RunHeadless(o);
+  qd::Prefs::Close();
+  return status;
 }

@@ -30,13 +30,18 @@ class Routine {
   struct promise_type {
     WaitKind wait = WaitKind::None;
     double until = 0;          // time at which a wait of seconds ends
-    uint64_t afterFrame = 0;   // resume only in a frame later than this one
+    uint64_t firstFrame = 0;   // the first frame in which it may resume
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
+
+    // Coroutine frames come from a pool that keeps freed frames for reuse, so starting
+    // routines in steady play does not reach the heap once the pool has warmed up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -118,6 +123,7 @@ class RoutineScheduler {
   };
   void Finish(Entry& e);
   void Compact();
+  void CompactIfIdle();
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;

@@ -15,6 +15,7 @@ struct TimeState {
   float maximumDeltaTime = 1.0f / 3.0f;  // real frame time is capped to this
   uint64_t frameCount = 0;
   bool inFixedStep = false;
+  bool inFrame = false;  // inside World::Tick
 };
 
 namespace Time {

@@ -428,6 +428,7 @@ void World::Tick(float realDeltaSec) {
   time_.deltaTime = scaled;
   time_.unscaledTime += static_cast<double>(real);
   time_.time += static_cast<double>(scaled);
+  time_.inFrame = true;
 
   FlushStarts();
   // 1. physics steps
@@ -455,6 +456,7 @@ void World::Tick(float realDeltaSec) {
   for (auto& s : systems_) s.system->Render();
   ProcessDestroys();
   input_.EndFrame();
+  time_.inFrame = false;
   ++time_.frameCount;
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// The player's preferences: integers and strings by key, kept in one SQLite file.
+//
+// Every write is on disk when the setter returns. Reads come from a copy held in memory, so
+// GetInt/HasKey once per frame cost one hash lookup and never allocate. A key holds either an
+// int or a string: setting one kind replaces the other, and reading the other kind gives the
+// default.
+//
+// Nothing here throws. A file that is not a sound preference database is moved aside to
+// "<file>.corrupt-<UTC time>" and the store starts empty; a file that cannot be used at all
+// leaves the store working in memory for this run. Both are logged as errors.
+// Main thread only.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+class PreferenceStore {
+ public:
+  // Opens the store kept in `file`, creating missing folders and the file itself. An empty
+  // path makes a store that lives in memory only.
+  explicit PreferenceStore(std::filesystem::path file);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  [[nodiscard]] std::string GetString(std::string_view key,
+                                      std::string_view defaultValue = {}) const;
+  void SetString(std::string_view key, std::string_view value);
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // The file this store was asked to use; empty for an in-memory store.
+  [[nodiscard]] const std::filesystem::path& file() const;
+  // False when writes last only until the game quits: an in-memory store, or one whose file
+  // could not be used.
+  [[nodiscard]] bool persistent() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Where the game keeps its saved data: $XDG_DATA_HOME/quickdraw, else
+// $HOME/.local/share/quickdraw, else ./quickdraw-data.
+[[nodiscard]] std::filesystem::path DefaultDataDir();
+
+// The game's one preference store. Until Open or OpenInMemory is called, the first use opens
+// an in-memory store, so tests and runs without a data folder work unchanged.
+namespace Prefs {
+void Open(std::filesystem::path file);
+void OpenInMemory();
+// Closes the current store; the next use opens an in-memory one.
+void Close();
+[[nodiscard]] PreferenceStore& Store();
+
+[[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0);
+void SetInt(std::string_view key, int value);
+[[nodiscard]] std::string GetString(std::string_view key, std::string_view defaultValue = {});
+void SetString(std::string_view key, std::string_view value);
+[[nodiscard]] bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+void DeleteAll();
+}  // namespace Prefs
+
+}  // namespace qd

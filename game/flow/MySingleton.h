@@ -1,0 +1,32 @@
+#pragma once
+// Scene singletons: a component class T deriving from MySingleton<T> is found through
+// T::Instance(), looked up in the scene on first use and cached; a cached object that
+// has been destroyed (or belonged to an unloaded scene) counts as empty and is looked
+// up again.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace qd {
+
+template <class T>
+class MySingleton : public Component {
+ public:
+  // The scene's instance of T, or null (with an error logged) when there is none.
+  [[nodiscard]] static T* Instance() {
+    if (T* cached = instance.Get()) return cached;
+    World* world = World::TryCurrent();
+    instance = world != nullptr ? world->FindObjectOfType<T>() : nullptr;
+    if (!instance) {
+      Log::Error("An instance of " + std::string(T::TypeName()) + " is needed in the scene, but there is none.");
+    }
+    return instance.Get();
+  }
+
+ protected:
+  static inline Ref<T> instance;
+};
+
+}  // namespace qd

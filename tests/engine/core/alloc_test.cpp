@@ -1,0 +1,85 @@
+// A frame in steady play never allocates: routines waiting and resuming, events raised.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/event.h"
+#include "engine/core/world.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace qd {
+namespace {
+
+int g_raised = 0;
+
+class Ticker : public Component {
+  QD_COMPONENT(Ticker)
+
+ public:
+  static inline GameEvent<int> OnTick;
+  void OnEnable() override { OnTick.Add<&Ticker::Heard>(this); }
+  void OnDisable() override { OnTick.Remove<&Ticker::Heard>(this); }
+  void Heard(int) { ++g_raised; }
+  void Update() override { OnTick.Raise(1); }
+  Routine Loop() {
+    for (;;) {
+      co_await NextFrame();
+      co_await WaitForSeconds(0.05f);
+    }
+  }
+};
+
+TEST(SteadyFrame, AllocatesNothing) {
+  World world;
+  for (int i = 0; i < 50; ++i) {
+    Ticker& t = world.CreateObject().AddComponent<Ticker>();
+    t.StartCoroutine(t.Loop());
+  }
+  for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // warm up
+  long before = g_allocations.load();
+  for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_GT(g_raised, 300 * 50);
+}
+
+}  // namespace
+}  // namespace qd
+
+namespace qd {
+namespace {
+
+class Starter : public Component {
+  QD_COMPONENT(Starter)
+
+ public:
+  Routine Short() { co_await WaitForSeconds(0.05f); }
+  void Update() override { StartCoroutine(Short()); }
+};
+
+TEST(SteadyFrame, StartingShortRoutinesReusesTheirFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "routine frames are not pooled under AddressSanitizer";
+#endif
+  World world;
+  world.CreateObject().AddComponent<Starter>();
+  for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // warm up: a few frames in flight
+  long before = g_allocations.load();
+  for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace qd

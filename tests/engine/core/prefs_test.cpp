@@ -1,0 +1,445 @@
+#include "engine/core/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace qd {
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Edits a file behind the store's back, the way another program (or a bad disk) would.
+void RawSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+class PrefsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qd_prefs_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "prefs.db";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Files in the test folder whose names start with `prefix`.
+  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(PrefsFileTest, WritesSurviveReopening) {
+  {
+    PreferenceStore store(file_);
+    ASSERT_TRUE(store.persistent());
+    store.SetInt("MaxPassedLevel", 3);
+    store.SetInt("lowest", INT_MIN);
+    store.SetInt("highest", INT_MAX);
+    store.SetString("EM_KESTR_CONSENT", "granted");
+    store.SetString("empty", "");
+    store.SetString("text then int", "was text");
+    store.SetInt("text then int", 7);
+    store.SetInt("int then text", 7);
+    store.SetString("int then text", "now text");
+    store.SetInt("overwritten", 1);
+    store.SetInt("overwritten", 2);
+    store.SetInt("deleted", 5);
+    store.DeleteKey("deleted");
+  }
+  {
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.file(), file_);
+    EXPECT_EQ(store.GetInt("MaxPassedLevel"), 3);
+    EXPECT_EQ(store.GetInt("lowest"), INT_MIN);
+    EXPECT_EQ(store.GetInt("highest"), INT_MAX);
+    EXPECT_EQ(store.GetString("EM_KESTR_CONSENT"), "granted");
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "default"), "");
+    EXPECT_EQ(store.GetInt("text then int"), 7);
+    EXPECT_EQ(store.GetString("text then int", "none"), "none");
+    EXPECT_EQ(store.GetString("int then text"), "now text");
+    EXPECT_EQ(store.GetInt("int then text", -1), -1);
+    EXPECT_EQ(store.GetInt("overwritten"), 2);
+    EXPECT_FALSE(store.HasKey("deleted"));
+    store.DeleteAll();
+  }
+  PreferenceStore store(file_);
+  EXPECT_FALSE(store.HasKey("MaxPassedLevel"));
+  EXPECT_FALSE(store.HasKey("EM_KESTR_CONSENT"));
+}
+
+TEST_F(PrefsFileTest, WritesSurviveTheGameBeingKilled) {
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    PreferenceStore store(file_);
+    store.SetInt("GlobalScore", 450);
+    store.SetString("EM_KESTR_CONSENT", "granted");
+    raise(SIGKILL);  // no destructor, no close: whatever is not committed yet is lost
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  LogCapture log;
+  PreferenceStore store(file_);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(store.GetInt("GlobalScore"), 450);
+  EXPECT_EQ(store.GetString("EM_KESTR_CONSENT"), "granted");
+}
+
+TEST(PreferenceStoreTest, KindsAndDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> setUp;
+    bool hasKey;
+    int intRead;                     // GetInt("key", -1)
+    const char* stringRead;          // GetString("key", "default")
+    const char* otherRead = "none";  // GetString("other", "none")
+  };
+  const Case cases[] = {
+      {"missing", [](PreferenceStore&) {}, false, -1, "default"},
+      {"int", [](PreferenceStore& s) { s.SetInt("key", 5); }, true, 5, "default"},
+      {"zero int", [](PreferenceStore& s) { s.SetInt("key", 0); }, true, 0, "default"},
+      {"string", [](PreferenceStore& s) { s.SetString("key", "5"); }, true, -1, "5"},
+      {"string replaces int",
+       [](PreferenceStore& s) {
+         s.SetInt("key", 5);
+         s.SetString("key", "text");
+       },
+       true, -1, "text"},
+      {"int replaces string",
+       [](PreferenceStore& s) {
+         s.SetString("key", "text");
+         s.SetInt("key", 5);
+       },
+       true, 5, "default"},
+      {"deleted",
+       [](PreferenceStore& s) {
+         s.SetInt("key", 5);
+         s.SetString("other", "kept");
+         s.DeleteKey("key");
+         s.DeleteKey("never set");
+       },
+       false, -1, "default", "kept"},
+      {"erased",
+       [](PreferenceStore& s) {
+         s.SetInt("key", 5);
+         s.SetString("other", "gone");
+         s.DeleteAll();
+       },
+       false, -1, "default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferenceStore store{std::filesystem::path()};
+    EXPECT_FALSE(store.persistent());
+    c.setUp(store);
+    EXPECT_EQ(store.HasKey("key"), c.hasKey);
+    EXPECT_EQ(store.GetInt("key", -1), c.intRead);
+    EXPECT_EQ(store.GetString("key", "default"), c.stringRead);
+    EXPECT_EQ(store.GetString("other", "none"), c.otherRead);
+  }
+}
+
+TEST_F(PrefsFileTest, CreatesMissingFolders) {
+  fs::path nested = dir_ / "saves" / "player one" / "prefs.db";
+  {
+    PreferenceStore store(nested);
+    EXPECT_TRUE(store.persistent());
+    store.SetInt("MaxPassedLevel", 2);
+  }
+  EXPECT_TRUE(fs::is_regular_file(nested));
+  EXPECT_EQ(PreferenceStore(nested).GetInt("MaxPassedLevel"), 2);
+}
+
+TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndReplaced) {
+  auto realStore = [](const fs::path& file) {
+    PreferenceStore store(file);
+    store.SetInt("survivor", 1);
+  };
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> damage;
+    const char* problem;  // part of the logged error
+  };
+  const std::vector<Case> cases = {
+      {"garbage", [](const fs::path& f) { WriteBytes(f, std::string(3000, '\x5a') + "survivor"); },
+       "file is not a database"},
+      {"truncated",
+       [](const fs::path& f) {
+         {
+           PreferenceStore store(f);
+           store.SetInt("survivor", 1);
+           for (int i = 0; i < 200; ++i) {
+             store.SetString("filler " + std::to_string(i), std::string(200, 'x'));
+           }
+         }
+         fs::resize_file(f, fs::file_size(f) / 2);
+       },
+       "malformed"},
+      {"other program's database",
+       [](const fs::path& f) { RawSql(f, "CREATE TABLE scores (name TEXT, points INTEGER)"); },
+       "unexpected table 'scores'"},
+      {"different layout",
+       [](const fs::path& f) {
+         RawSql(f,
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"
+                "INSERT INTO prefs VALUES ('survivor', 1)");
+       },
+       "different layout"},
+      {"row of neither kind",
+       [&](const fs::path& f) {
+         realStore(f);
+         RawSql(f, "PRAGMA ignore_check_constraints = ON; UPDATE prefs SET kind = 7");
+       },
+       "CHECK constraint failed"},
+      {"integer too large",
+       [&](const fs::path& f) {
+         realStore(f);
+         RawSql(f, "PRAGMA ignore_check_constraints = ON; UPDATE prefs SET int_value = 5000000000");
+       },
+       "CHECK constraint failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = dir_ / (c.name + ".db");
+    c.damage(file);
+    const std::string damagedBytes = ReadBytes(file);
+    {
+      LogCapture log;
+      PreferenceStore store(file);
+      EXPECT_TRUE(store.persistent());
+      EXPECT_FALSE(store.HasKey("survivor"));
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+      EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos) << log.Lines()[0].text;
+      EXPECT_NE(log.Lines()[0].text.find(c.problem), std::string::npos) << log.Lines()[0].text;
+      store.SetInt("written after", 9);
+    }
+    std::vector<fs::path> aside = FilesStartingWith(file.filename().string() + ".corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), damagedBytes);
+
+    LogCapture log;
+    PreferenceStore reopened(file);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(reopened.GetInt("written after"), 9);
+  }
+}
+
+TEST_F(PrefsFileTest, SecondDamagedFileDoesNotReplaceTheFirst) {
+  LogCapture log;
+  WriteBytes(file_, std::string(1000, 'a'));
+  { PreferenceStore store(file_); }
+  WriteBytes(file_, std::string(1000, 'b'));
+  { PreferenceStore store(file_); }
+  EXPECT_EQ(log.CountContaining("was damaged"), 2);
+  std::vector<std::string> contents;
+  for (const fs::path& aside : FilesStartingWith("prefs.db.corrupt-"))
+    contents.push_back(ReadBytes(aside));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{std::string(1000, 'a'), std::string(1000, 'b')}));
+}
+
+TEST_F(PrefsFileTest, UnusablePlaceFallsBackToMemory) {
+  struct Case {
+    const char* name;
+    fs::path file;
+    const char* problem;
+  };
+  WriteBytes(dir_ / "plain file", "not a folder");
+  fs::create_directory(dir_ / "folder.db");
+  const Case cases[] = {
+      {"folder is a file", dir_ / "plain file" / "prefs.db",
+       "Cannot create the preferences folder"},
+      {"file is a folder", dir_ / "folder.db", "Cannot use preferences file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    PreferenceStore store(c.file);
+    EXPECT_FALSE(store.persistent());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find(c.problem), std::string::npos) << log.Lines()[0].text;
+    store.SetInt("GlobalScore", 30);
+    EXPECT_EQ(store.GetInt("GlobalScore"), 30);
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "plain file"), "not a folder");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));
+  EXPECT_TRUE(FilesStartingWith("folder.db.corrupt").empty());
+}
+
+TEST_F(PrefsFileTest, KeysAndValuesAreStoredVerbatim) {
+  const std::vector<std::string> keys = {
+      "it's",
+      "\"quoted\"",
+      "'; DROP TABLE prefs; --",
+      "x') ; DELETE FROM prefs WHERE ('1' = '1",
+      "%",
+      "_",
+      "?1",
+      "",
+      std::string("nul\0inside", 10),
+      "nul",
+      "ключ 🔑",
+      " padded ",
+  };
+  {
+    PreferenceStore store(file_);
+    for (const std::string& key : keys) store.SetString(key, "value of " + key);
+    store.SetInt("counter", 1);
+  }
+  LogCapture log;
+  PreferenceStore store(file_);
+  EXPECT_TRUE(log.Lines().empty());
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(store.GetString(key), "value of " + key);
+  }
+  store.DeleteKey("%");
+  store.DeleteKey("nul");
+  PreferenceStore reopened(file_);
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(reopened.HasKey(key), key != "%" && key != "nul");
+  }
+  EXPECT_EQ(reopened.GetInt("counter"), 1);
+}
+
+TEST_F(PrefsFileTest, FileNamesAreNeverReadAsSqliteOptions) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  for (const char* name : {"file:prefs.db?mode=memory", ":memory:"}) {
+    SCOPED_TRACE(name);
+    PreferenceStore(name).SetInt("MaxPassedLevel", 6);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / name));
+    EXPECT_EQ(PreferenceStore(name).GetInt("MaxPassedLevel"), 6);
+  }
+  fs::current_path(previous);
+}
+
+TEST_F(PrefsFileTest, GlobalStoreStartsInMemoryUntilOpened) {
+  Prefs::Close();
+  Prefs::SetInt("GlobalScore", 10);
+  EXPECT_FALSE(Prefs::Store().persistent());
+  EXPECT_TRUE(Prefs::Store().file().empty());
+  EXPECT_EQ(Prefs::GetInt("GlobalScore"), 10);
+
+  Prefs::Open(file_);
+  EXPECT_FALSE(Prefs::HasKey("GlobalScore"));
+  Prefs::SetInt("MaxPassedLevel", 4);
+  Prefs::SetString("EM_KESTR_CONSENT", "granted");
+  Prefs::SetInt("ADS", 1);
+  Prefs::DeleteKey("ADS");
+  EXPECT_EQ(Prefs::GetString("EM_KESTR_CONSENT"), "granted");
+  Prefs::Close();
+  {
+    PreferenceStore onDisk(file_);
+    EXPECT_EQ(onDisk.GetInt("MaxPassedLevel"), 4);
+    EXPECT_EQ(onDisk.GetString("EM_KESTR_CONSENT"), "granted");
+    EXPECT_FALSE(onDisk.HasKey("ADS"));
+  }
+
+  Prefs::Open(file_);
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("MaxPassedLevel"));
+  Prefs::OpenInMemory();
+  EXPECT_FALSE(Prefs::Store().persistent());
+  Prefs::Close();
+  EXPECT_FALSE(PreferenceStore(file_).HasKey("EM_KESTR_CONSENT"));
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDirTest, FollowsXdgThenHome) {
+  struct Case {
+    const char* xdgDataHome;  // null: unset
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/p", "/data/quickdraw"},
+      {nullptr, "/home/p", "/home/p/.local/share/quickdraw"},
+      {"", "/home/p", "/home/p/.local/share/quickdraw"},
+      {"relative/dir", "/home/p", "/home/p/.local/share/quickdraw"},
+      {nullptr, "", "./quickdraw-data"},
+      {nullptr, nullptr, "./quickdraw-data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdgDataHome ? c.xdgDataHome : "(unset)") + " | " +
+                 (c.home ? c.home : "(unset)"));
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(DefaultDataDir(), std::filesystem::path(c.expected));
+  }
+}
+
+}  // namespace
+}  // namespace qd
