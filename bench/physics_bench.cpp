@@ -1,6 +1,7 @@
 // Physics costs in a scene like a level's: 20 standing enemies (10 kinematic bodies each,
 // animated), 5 ragdolls falling, a ground. One physics step; 1,000 ray casts; 1,000 sphere
-// overlaps into a fixed buffer.
+// overlaps into a fixed buffer. The NoSync variants leave out the sync every query does
+// first (bringing 250 bodies up to their transforms), to show the cost of the query alone.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -163,9 +164,10 @@ void BM_Raycast1000NoSync(benchmark::State& state) { RaycastBatch(state, false);
 BENCHMARK(BM_Raycast1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast1000NoSync)->Unit(benchmark::kMicrosecond);
 
-void BM_OverlapSphere1000(benchmark::State& state) {
+void OverlapBatch(benchmark::State& state, bool autoSync) {
   LevelScene scene;
   for (int i = 0; i < 10; ++i) scene.physics->FixedStep(0.02f);
+  scene.physics->SetAutoSyncTransforms(autoSync);
   std::array<Vec3, 1000> centres{};
   for (size_t i = 0; i < centres.size(); ++i) {
     centres[i] = {static_cast<float>(i % 25) * 0.6f - 7, static_cast<float>(i % 7) * 0.3f, static_cast<float>(i / 25) * 0.9f};
@@ -180,7 +182,11 @@ void BM_OverlapSphere1000(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(total);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
+
+void BM_OverlapSphere1000(benchmark::State& state) { OverlapBatch(state, true); }
+void BM_OverlapSphere1000NoSync(benchmark::State& state) { OverlapBatch(state, false); }
 BENCHMARK(BM_OverlapSphere1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere1000NoSync)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qd
