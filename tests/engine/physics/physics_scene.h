@@ -13,7 +13,7 @@ namespace qd::test {
 
 enum class Body { None, Kinematic, Dynamic };
 
-struct PartSpec {
+struct PartSettings {
   std::string name = "part";
   Vec3 position{0, 0, 0};
   ColliderKind shape = ColliderKind::Box;
@@ -31,41 +31,41 @@ struct PartSpec {
   Vec3 scale{1, 1, 1};  // local
 };
 
-inline Collider& AddCollider(GameObject& o, const PartSpec& spec) {
-  switch (spec.shape) {
+inline Collider& AddCollider(GameObject& o, const PartSettings& part) {
+  switch (part.shape) {
     case ColliderKind::Sphere: {
       auto& sphere = o.AddComponent<SphereCollider>();
-      sphere.radius = spec.radius;
+      sphere.radius = part.radius;
       return sphere;
     }
     case ColliderKind::Capsule: {
       auto& capsule = o.AddComponent<CapsuleCollider>();
-      capsule.radius = spec.radius;
-      capsule.height = spec.height;
-      capsule.direction = spec.direction;
+      capsule.radius = part.radius;
+      capsule.height = part.height;
+      capsule.direction = part.direction;
       return capsule;
     }
     case ColliderKind::Box:
       break;
   }
   auto& box = o.AddComponent<BoxCollider>();
-  box.size = spec.size;
+  box.size = part.size;
   return box;
 }
 
-inline GameObject& MakePart(World& world, const PartSpec& spec) {
-  GameObject& o = world.CreateObject(spec.name, spec.parent);
+inline GameObject& MakePart(World& world, const PartSettings& part) {
+  GameObject& o = world.CreateObject(part.name, part.parent);
   o.SetActive(false);  // enabled once everything is set
-  o.layer = spec.layer;
-  o.transform().SetPositionAndRotation(spec.position, spec.rotation);
-  o.transform().SetLocalScale(spec.scale);
-  if (spec.body != Body::None) {
+  o.layer = part.layer;
+  o.transform().SetPositionAndRotation(part.position, part.rotation);
+  o.transform().SetLocalScale(part.scale);
+  if (part.body != Body::None) {
     auto& rb = o.AddComponent<Rigidbody>();
-    rb.isKinematic = spec.body == Body::Kinematic;
-    rb.useGravity = spec.useGravity;
-    rb.mass = spec.mass;
+    rb.isKinematic = part.body == Body::Kinematic;
+    rb.useGravity = part.useGravity;
+    rb.mass = part.mass;
   }
-  AddCollider(o, spec).isTrigger = spec.trigger;
+  AddCollider(o, part).isTrigger = part.trigger;
   o.SetActive(true);
   return o;
 }

@@ -58,7 +58,7 @@ TEST(Raycast, ReturnsTheNearestHitOnTheMaskedLayersPastTriggers) {
 TEST(Raycast, HitsEachShapeWhereItsSurfaceIs) {
   struct Case {
     const char* what;
-    test::PartSpec spec;
+    test::PartSettings part;
     float distance;  // along +z from the origin
     Vec3 normal;
   };
@@ -80,7 +80,7 @@ TEST(Raycast, HitsEachShapeWhereItsSurfaceIs) {
   };
   for (const Case& c : cases) {
     World world;
-    MakePart(world, c.spec);
+    MakePart(world, c.part);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << c.what;
     EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
