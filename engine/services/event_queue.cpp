@@ -228,6 +228,8 @@ OpenResult OpenFile(const fs::path& file, Connection& connection) {
   rc = ReadSchema(raw, schema);
   if (rc != SQLITE_OK) return Failed(rc, raw);
   bool isNew = schema.empty();
+  // Without the reference layout (no memory to make it) a sound file would look damaged.
+  if (ExpectedSchema().empty()) return {Outcome::Unusable, "cannot check the file's layout"};
   if (!isNew && schema != ExpectedSchema()) {
     return {Outcome::Damaged, "it holds tables that are not an event queue's"};
   }
