@@ -2,6 +2,8 @@
 
 #include "engine/animation/animation_components.h"
 #include "engine/audio/audio_components.h"
+#include "engine/physics/physics.h"
+#include "engine/render/register.h"
 #include "game/audio/register.h"
 
 namespace qd::app {
@@ -9,6 +11,8 @@ namespace qd::app {
 void RegisterAllComponents() {
   RegisterAnimationComponents();
   RegisterAudioComponents();
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
   RegisterAudioGameComponents();
 }
 
