@@ -60,7 +60,7 @@ std::string KindFolder(std::string_view kind) {
 
 std::string DidYouMean(std::string_view word, const std::vector<std::string_view>& candidates) {
   std::string_view best;
-  size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
+  size_t bestDistance = 2 + word.size() / 4;  // accepts 1 edit for short words, more for long ones
   for (std::string_view c : candidates) {
     size_t d = EditDistance(word, c);
     if (d < bestDistance) {
