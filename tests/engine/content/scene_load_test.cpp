@@ -196,6 +196,23 @@ TEST_F(SceneLoadTest, TemplatesAreBuiltOnceAndKeptAcrossScenes) {
   EXPECT_TRUE(r.ok);
 }
 
+TEST_F(SceneLoadTest, TemplatesMayReferToEachOther) {
+  TempContent content;
+  content.Write("templates/A.json", R"({"components": {"Health": {"owner": {"template": "B"}}}})");
+  content.Write("templates/B.json", R"({"components": {"Health": {"owner": {"template": "A"}}}})");
+  content.Write("scenes/Main.json", R"({"objects": [{"instance": "A", "name": "a"}]})");
+  LoadResult r = Content::LoadScene(world, "Main");
+  ASSERT_TRUE(r.ok) << r.Summary();
+  const GameObject* b = At("a").GetComponent<Health>()->owner.Get();
+  if (b == nullptr) FAIL() << "no reference to B";
+  EXPECT_TRUE(b->isTemplate());
+  EXPECT_EQ(b->name, "B");
+  const GameObject* a = b->GetComponent<Health>()->owner.Get();
+  if (a == nullptr) FAIL() << "no reference back to A";
+  EXPECT_TRUE(a->isTemplate());
+  EXPECT_EQ(a->name, "A");
+}
+
 TEST_F(SceneLoadTest, ComponentsWakeWithTheirSettingsOnceTheSceneIsWhole) {
   TempContent content;
   content.Write("templates/R.json", R"({"components": {"Recorder": {"label": "r"}}})");
