@@ -10,11 +10,14 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/services/ads_system.h"
+#include "engine/services/services.h"
 
 namespace {
 
 int RunHeadless(const qd::app::Options& o) {
   qd::World world;
+  qd::AdsSystem::Of(world);
   const float frameSec = 1.0f / 60.0f;
   int frames = o.frames > 0 ? o.frames : 600;
   auto start = std::chrono::steady_clock::now();
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
   if (o.seed) qd::Random::Seed(*o.seed);
   std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
   qd::Prefs::Open(dataDir / "prefs.sqlite");
+  qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
   int status = RunHeadless(o);
   qd::Prefs::Close();
   return status;

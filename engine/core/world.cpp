@@ -286,9 +286,9 @@ void World::DestroyTreeNow(GameObject& object) {
     o->destroyed_ = true;
     for (auto& c : o->components_) c->destroyed_ = true;
   }
-  for (auto& s : systems_) {
-    for (GameObject* o : order) s.system->ObjectDestroyed(*o);
-  }
+  ForEachSystem([&](WorldSystem& sys) {
+    for (GameObject* o : order) sys.ObjectDestroyed(*o);
+  });
   for (GameObject* o : order) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
@@ -411,6 +411,12 @@ void World::FlushStarts() {
   }
 }
 
+// By index: a system may be added (lazily, by a component) while the systems run.
+template <class F>
+void World::ForEachSystem(F&& call) {
+  for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].system);
+}
+
 template <class F>
 void World::ForEachLiveComponent(F&& call) {
   size_t count = components_.size();  // components added meanwhile wait for their start
@@ -439,7 +445,7 @@ void World::Tick(float realDeltaSec) {
     time_.inFixedStep = true;
     FlushStarts();
     ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto& s : systems_) s.system->FixedStep(time_.fixedDeltaTime);
+    ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
   }
   // 2. input was fed before the frame; 3. frame step
@@ -448,12 +454,12 @@ void World::Tick(float realDeltaSec) {
   // 4. timed routines
   routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
   // 5. tweens, 6. animation
-  for (auto& s : systems_) s.system->TweenStep(scaled, real);
-  for (auto& s : systems_) s.system->AnimationStep(scaled);
+  ForEachSystem([&](WorldSystem& sys) { sys.TweenStep(scaled, real); });
+  ForEachSystem([&](WorldSystem& sys) { sys.AnimationStep(scaled); });
   // 7. after-animation step
   ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
   // 8. drawing, then deferred destruction
-  for (auto& s : systems_) s.system->Render();
+  ForEachSystem([&](WorldSystem& sys) { sys.Render(); });
   ProcessDestroys();
   input_.EndFrame();
   time_.inFrame = false;

@@ -1,0 +1,70 @@
+#include "app/window.h"
+
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+
+namespace qd::app {
+
+bool DisplayAvailable() { return VideoAvailable(); }
+
+int RunWindowed(World& world, const WindowOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  const auto opened = Clock::now();
+  std::string error;
+  WindowDesc desc;
+  desc.title = options.title;
+  desc.width = options.width;
+  desc.height = options.height;
+  desc.vsync = options.vsync;
+  desc.hidden = options.hidden;
+  std::unique_ptr<Window> window = Window::Open(desc, &error);
+  if (window == nullptr) {
+    Log::Error("quickdraw: cannot open a window: " + error);
+    return 1;
+  }
+  std::unique_ptr<RenderBackend> backend = window->CreateBackend(&error);
+  if (backend == nullptr) {
+    Log::Error("quickdraw: cannot draw in the window: " + error);
+    return 1;
+  }
+  RenderSystem& render = RenderSystem::Of(world);
+  render.SetBackend(std::move(backend));
+
+  int status = 0;
+  bool screenshotTaken = false;
+  auto takeScreenshot = [&] {
+    screenshotTaken = true;
+    if (!SaveScreenshot(render, options.screenshotPath)) status = 1;
+  };
+  int frame = 0;
+  auto last = Clock::now();
+  while (window->PumpEvents(world.input())) {
+    render.SetScreenSize(window->drawableWidth(), window->drawableHeight());
+    const auto now = Clock::now();
+    world.Tick(std::chrono::duration<float>(now - last).count());
+    last = now;
+    if (++frame == 1) {
+      Log::Info("quickdraw: first frame " +
+                std::to_string(std::chrono::duration<double, std::milli>(Clock::now() - opened).count()) +
+                " ms after opening the window");
+    }
+    const bool finished = options.frames > 0 && frame >= options.frames;
+    // Read back before the swap: afterwards the back buffer's content is undefined.
+    if (finished && !options.screenshotPath.empty()) takeScreenshot();
+    window->SwapBuffers();
+    if (finished) break;
+  }
+  if (!options.screenshotPath.empty() && !screenshotTaken) {
+    render.Render();  // closed early: draw the current state once more to read it back
+    takeScreenshot();
+  }
+  render.SetBackend(nullptr);  // the GL objects go while their context still exists
+  return status;
+}
+
+}  // namespace qd::app

@@ -1,0 +1,29 @@
+#pragma once
+// The game in a window: opens it, gives the world's RenderSystem an OpenGL backend and
+// runs the main loop (events → input, world.Tick(real seconds), show the frame) until the
+// window is closed or the frame limit is reached.
+#include <string>
+
+namespace qd {
+class World;
+}
+
+namespace qd::app {
+
+struct WindowOptions {
+  std::string title = "Quickdraw";
+  int width = 720, height = 1280;  // window points, portrait
+  int frames = 0;                  // stop after this many frames (0: run until closed)
+  std::string screenshotPath;      // write the last frame here as a PNG (empty: none)
+  bool vsync = true;
+  bool hidden = false;
+};
+
+// True when a window can be opened (a display, or SDL_VIDEODRIVER=offscreen).
+[[nodiscard]] bool DisplayAvailable();
+
+// 0 on success; 1 when the window, the GL context or the screenshot failed (logged).
+// The world keeps its RenderSystem afterwards, back on the null backend.
+int RunWindowed(World& world, const WindowOptions& options);
+
+}  // namespace qd::app

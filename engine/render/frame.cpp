@@ -1,0 +1,40 @@
+#include "engine/render/frame.h"
+
+#include "engine/render/mesh.h"
+
+namespace qd {
+
+void FrameData::Clear() {
+  hasCamera = hasBackground = hasLight = shadows = post = false;
+  instances.clear();
+  opaque.clear();
+  transparent.clear();
+  shadowInstances.clear();
+  shadowCasters.clear();
+  effects.clear();
+  overlay.Clear();
+}
+
+RenderStats CountDrawCalls(const FrameData& frame) {
+  RenderStats s;
+  if (frame.hasCamera) {
+    if (frame.shadows) s.shadowDrawCalls = static_cast<int>(frame.shadowCasters.size());
+    s.drawCalls += s.shadowDrawCalls;
+    if (frame.hasBackground) ++s.drawCalls;
+    for (const auto* list : {&frame.opaque, &frame.transparent}) {
+      for (const DrawBatch& b : *list) {
+        ++s.batches;
+        s.instances += static_cast<int>(b.instanceCount);
+        s.triangles += static_cast<int>(b.mesh->GetTriangles(b.subMesh).size() / 3 * b.instanceCount);
+      }
+    }
+    s.drawCalls += static_cast<int>(frame.opaque.size() + frame.transparent.size());
+    if (!frame.effects.empty()) ++s.drawCalls;
+    if (frame.post) ++s.drawCalls;
+  }
+  s.overlayDrawCalls = static_cast<int>(frame.overlay.commands().size());
+  s.drawCalls += s.overlayDrawCalls;
+  return s;
+}
+
+}  // namespace qd

@@ -1,0 +1,632 @@
+// The OpenGL 3.3 core backend.
+//
+//   1. Programs and GPU resources (meshes, textures, streamed buffers)
+//   2. The frame: shadow map, scene, effects, post pass, overlay
+//   3. Read-back and graphics memory
+#include "engine/render/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace qd {
+namespace {
+
+// ==== 1. Programs and GPU resources =====================================================
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error != nullptr) *error = std::string("shader did not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (vs == 0) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error != nullptr) *error = std::string("shader program did not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint viewProj, shadowVP, gradient, boundsY, unlit, hasLight, shadows, lightDir, lightColor, ambient, shadowMap;
+  GLint fogMode, fogColor, fogParams, cameraPos;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  uint64_t version = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> subMeshes;  // first index, index count
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  int width = 0, height = 0;
+};
+
+// A vertex buffer refilled every frame; it only grows.
+struct StreamBuffer {
+  GLuint id = 0;
+  size_t capacity = 0;
+  void Upload(const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    if (bytes > capacity) {
+      capacity = bytes + bytes / 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+};
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }  // NOLINT: GL offsets
+
+class GlBackend final : public RenderBackend {
+ public:
+  ~GlBackend() override;
+  bool Init(std::string* error);
+  [[nodiscard]] std::string_view name() const override { return "opengl"; }
+  void DrawFrame(const FrameData& frame) override;
+  bool ReadPixels(PixelImage& out) override;
+
+ private:
+  GpuMesh& MeshFor(const Mesh& mesh);
+  GLuint TextureFor(const Texture* texture);
+  void FreeReleased();
+  void BindInstances(GLuint buffer, uint32_t firstInstance);
+  void DrawBatch(const DrawBatch& b, bool shadowPass);
+  void SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog);
+  void ShadowPass(const FrameData& f);
+  void ScenePass(const FrameData& f);
+  void EffectPass(const FrameData& f);
+  void PostPass(const FrameData& f);
+  void OverlayPass(const FrameData& f);
+  static void QueryGraphicsMemory();
+
+  MeshProgram mesh_{};
+  GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0;
+  GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
+  GLint postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
+  GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1, fxCameraPos_ = -1;
+  GLint ovScreen_ = -1, ovTexture_ = -1;
+
+  GLuint emptyVao_ = 0, effectVao_ = 0, overlayVao_ = 0;
+  StreamBuffer instances_, shadowInstances_, effects_, overlay_;
+  GLuint shadowFbo_ = 0, shadowMap_ = 0, whiteTexture_ = 0;
+  int shadowMapSize_ = 0;
+  int width_ = 0, height_ = 0;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuTexture> textures_;
+  detail::ReleaseQueue releaseQueue_;
+  std::vector<uint64_t> released_;
+  std::vector<float> uploadScratch_;
+  RenderStats counting_;
+};
+
+GlBackend::~GlBackend() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  for (GLuint p : {mesh_.id, shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_}) {
+    glDeleteProgram(p);
+  }
+  for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glDeleteBuffers(1, &b->id);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &effectVao_);
+  glDeleteVertexArrays(1, &overlayVao_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteTextures(1, &whiteTexture_);
+}
+
+bool GlBackend::Init(std::string* error) {
+  if (epoxy_gl_version() < 33) {
+    if (error != nullptr) *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version());
+    return false;
+  }
+  mesh_.id = Link(glsl::kMeshVertex, glsl::kMeshFragment, error);
+  shadowProgram_ = Link(glsl::kShadowVertex, glsl::kShadowFragment, error);
+  backgroundProgram_ = Link(glsl::kFullScreenVertex, glsl::kBackgroundFragment, error);
+  postProgram_ = Link(glsl::kFullScreenVertex, glsl::kPostFragment, error);
+  effectProgram_ = Link(glsl::kEffectVertex, glsl::kEffectFragment, error);
+  overlayProgram_ = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, error);
+  if (mesh_.id == 0 || shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
+      overlayProgram_ == 0) {
+    return false;
+  }
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  const GLuint m = mesh_.id;
+  mesh_.viewProj = loc(m, "uViewProj");
+  mesh_.shadowVP = loc(m, "uShadowVP");
+  mesh_.gradient = loc(m, "uGradient");
+  mesh_.boundsY = loc(m, "uBoundsY");
+  mesh_.unlit = loc(m, "uUnlit");
+  mesh_.hasLight = loc(m, "uHasLight");
+  mesh_.shadows = loc(m, "uShadows");
+  mesh_.lightDir = loc(m, "uLightDir");
+  mesh_.lightColor = loc(m, "uLightColor");
+  mesh_.ambient = loc(m, "uAmbient");
+  mesh_.shadowMap = loc(m, "uShadowMap");
+  mesh_.fogMode = loc(m, "uFogMode");
+  mesh_.fogColor = loc(m, "uFogColor");
+  mesh_.fogParams = loc(m, "uFogParams");
+  mesh_.cameraPos = loc(m, "uCameraPos");
+  shadowVP_ = loc(shadowProgram_, "uShadowVP");
+  bgTop_ = loc(backgroundProgram_, "uTop");
+  bgBottom_ = loc(backgroundProgram_, "uBottom");
+  postFilter_ = loc(postProgram_, "uFilter");
+  postIntensity_ = loc(postProgram_, "uIntensity");
+  postSmoothness_ = loc(postProgram_, "uSmoothness");
+  postColor_ = loc(postProgram_, "uVignetteColor");
+  fxViewProj_ = loc(effectProgram_, "uViewProj");
+  fxFogMode_ = loc(effectProgram_, "uFogMode");
+  fxFogColor_ = loc(effectProgram_, "uFogColor");
+  fxFogParams_ = loc(effectProgram_, "uFogParams");
+  fxCameraPos_ = loc(effectProgram_, "uCameraPos");
+  ovScreen_ = loc(overlayProgram_, "uScreen");
+  ovTexture_ = loc(overlayProgram_, "uTexture");
+
+  glGenVertexArrays(1, &emptyVao_);
+  for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glGenBuffers(1, &b->id);
+
+  glGenVertexArrays(1, &effectVao_);
+  glBindVertexArray(effectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effects_.id);
+  constexpr auto kFx = static_cast<GLsizei>(sizeof(EffectVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFx, Offset(offsetof(EffectVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kFx, Offset(offsetof(EffectVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, kFx, Offset(offsetof(EffectVertex, soft)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, kFx, Offset(offsetof(EffectVertex, rgba)));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlay_.id);
+  constexpr auto kOv = static_cast<GLsizei>(sizeof(OverlayVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOv, Offset(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOv, Offset(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kOv, Offset(offsetof(OverlayVertex, rgba)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenFramebuffers(1, &shadowFbo_);
+  glGenTextures(1, &shadowMap_);
+
+  QueryGraphicsMemory();
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (error != nullptr) *error = "OpenGL error " + std::to_string(e) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+GpuMesh& GlBackend::MeshFor(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  if (g.vao != 0 && g.version == mesh.version()) return g;
+  if (g.vao == 0) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  g.version = mesh.version();
+  const auto& p = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& uv = mesh.uv();
+  uploadScratch_.clear();
+  uploadScratch_.reserve(p.size() * 8);
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Vec3 nn = i < n.size() ? n[i] : Vec3{0, 1, 0};
+    const Vec2 tt = i < uv.size() ? uv[i] : Vec2{0, 0};
+    uploadScratch_.insert(uploadScratch_.end(), {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z, tt.x, tt.y});
+  }
+  std::vector<uint32_t> indices;
+  g.subMeshes.clear();
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const auto& tris = mesh.GetTriangles(s);
+    g.subMeshes.emplace_back(static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(tris.size()));
+    for (uint32_t i : tris) indices.push_back(i < p.size() ? i : 0);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch_.size() * sizeof(float)), uploadScratch_.data(),
+               GL_STATIC_DRAW);
+  constexpr GLsizei kStride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, Offset(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, Offset(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, Offset(6 * sizeof(float)));
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  return g;
+}
+
+GLuint GlBackend::TextureFor(const Texture* texture) {
+  if (texture == nullptr || texture->width() == 0 || texture->height() == 0) return whiteTexture_;
+  GpuTexture& t = textures_[texture->id()];
+  if (t.id != 0 && t.version == texture->version()) return t.id;
+  if (t.id == 0) {
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (t.width != texture->width() || t.height != texture->height()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    t.width = texture->width();
+    t.height = texture->height();
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+  }
+  t.version = texture->version();
+  return t.id;
+}
+
+void GlBackend::FreeReleased() {
+  releaseQueue_.Take(released_);
+  for (uint64_t id : released_) {
+    if (auto it = meshes_.find(id); it != meshes_.end()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      meshes_.erase(it);
+    }
+    if (auto it = textures_.find(id); it != textures_.end()) {
+      glDeleteTextures(1, &it->second.id);
+      textures_.erase(it);
+    }
+  }
+}
+
+// ==== 2. The frame ==================================================================
+
+void GlBackend::BindInstances(GLuint buffer, uint32_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  constexpr auto kStride = static_cast<GLsizei>(sizeof(InstanceData));
+  const size_t base = static_cast<size_t>(firstInstance) * sizeof(InstanceData);
+  for (GLuint c = 0; c < 4; ++c) {
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + c * sizeof(Vec4)));
+  }
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + offsetof(InstanceData, baseColor)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + offsetof(InstanceData, topColor)));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kStride, Offset(base + offsetof(InstanceData, bottomColor)));
+}
+
+void GlBackend::DrawBatch(const qd::DrawBatch& b, bool shadowPass) {
+  GpuMesh& g = MeshFor(*b.mesh);
+  if (b.subMesh < 0 || static_cast<size_t>(b.subMesh) >= g.subMeshes.size()) return;
+  const auto [first, count] = g.subMeshes[static_cast<size_t>(b.subMesh)];
+  if (count == 0) return;
+  glBindVertexArray(g.vao);
+  BindInstances(shadowPass ? shadowInstances_.id : instances_.id, b.firstInstance);
+  glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, Offset(first * sizeof(uint32_t)),
+                          static_cast<GLsizei>(b.instanceCount));
+  ++counting_.drawCalls;
+  if (shadowPass) ++counting_.shadowDrawCalls;
+}
+
+void GlBackend::SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog) {
+  const RenderSettings& s = f.settings;
+  int mode = 0;
+  if (fog && s.fog) mode = s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3);
+  glUniform1i(modeLoc, mode);
+  glUniform3f(colorLoc, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+  glUniform3f(paramsLoc, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
+  glUniform3f(camLoc, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+}
+
+void GlBackend::ShadowPass(const FrameData& f) {
+  if (shadowMapSize_ != f.shadowMapSize) {
+    shadowMapSize_ = f.shadowMapSize;
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowMapSize_, shadowMapSize_);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // thin quads and planes cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowVP_, 1, GL_FALSE, &f.shadowViewProjection[0][0]);
+  shadowInstances_.Upload(f.shadowInstances.data(), f.shadowInstances.size() * sizeof(InstanceData));
+  for (const qd::DrawBatch& b : f.shadowCasters) DrawBatch(b, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlBackend::ScenePass(const FrameData& f) {
+  if (f.hasBackground) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(backgroundProgram_);
+    glUniform4f(bgTop_, f.backgroundTop.r, f.backgroundTop.g, f.backgroundTop.b, 1.0f);
+    glUniform4f(bgBottom_, f.backgroundBottom.r, f.backgroundBottom.g, f.backgroundBottom.b, 1.0f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++counting_.drawCalls;
+  }
+  if (f.opaque.empty() && f.transparent.empty()) return;
+  instances_.Upload(f.instances.data(), f.instances.size() * sizeof(InstanceData));
+  glUseProgram(mesh_.id);
+  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
+  glUniformMatrix4fv(mesh_.shadowVP, 1, GL_FALSE, &f.shadowViewProjection[0][0]);
+  glUniform1i(mesh_.hasLight, f.hasLight ? 1 : 0);
+  glUniform3f(mesh_.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+  glUniform3f(mesh_.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+  const Color& amb = f.settings.ambientLight;
+  glUniform3f(mesh_.ambient, amb.r, amb.g, amb.b);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glUniform1i(mesh_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  auto drawList = [&](const std::vector<qd::DrawBatch>& list) {
+    const Material* current = nullptr;
+    int currentShadows = -1;
+    for (const qd::DrawBatch& b : list) {
+      if (b.material != current) {
+        current = b.material;
+        glUniform1i(mesh_.unlit, current->unlit ? 1 : 0);
+        glUniform1i(mesh_.gradient, current->gradient ? 1 : 0);
+        SetFog(mesh_.fogMode, mesh_.fogColor, mesh_.fogParams, mesh_.cameraPos, f, current->fog);
+      }
+      const int shadows = f.shadows && b.receiveShadows ? 1 : 0;
+      if (shadows != currentShadows) {
+        currentShadows = shadows;
+        glUniform1i(mesh_.shadows, shadows);
+      }
+      if (current->gradient) {
+        const Bounds& bb = b.mesh->bounds();
+        glUniform2f(mesh_.boundsY, bb.min().y, bb.max().y);
+      }
+      DrawBatch(b, false);
+    }
+  };
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  drawList(f.opaque);
+  if (!f.transparent.empty()) {
+    EffectPass(f);
+    glUseProgram(mesh_.id);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawList(f.transparent);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CCW);
+}
+
+void GlBackend::EffectPass(const FrameData& f) {
+  if (f.effects.empty()) return;
+  effects_.Upload(f.effects.data(), f.effects.size() * sizeof(EffectVertex));
+  glUseProgram(effectProgram_);
+  glUniformMatrix4fv(fxViewProj_, 1, GL_FALSE, &f.viewProjection[0][0]);
+  SetFog(fxFogMode_, fxFogColor_, fxFogParams_, fxCameraPos_, f, true);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(effectVao_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(f.effects.size()));
+  ++counting_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::PostPass(const FrameData& f) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_SRC1_COLOR);
+  glUseProgram(postProgram_);
+  glUniform3f(postFilter_, f.colorFilter.r, f.colorFilter.g, f.colorFilter.b);
+  glUniform1f(postIntensity_, f.vignetteIntensity);
+  glUniform1f(postSmoothness_, f.vignetteSmoothness);
+  glUniform3f(postColor_, f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++counting_.drawCalls;
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::OverlayPass(const FrameData& f) {
+  const auto& cmds = f.overlay.commands();
+  if (cmds.empty()) return;
+  const auto& verts = f.overlay.vertices();
+  overlay_.Upload(verts.data(), verts.size() * sizeof(OverlayVertex));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram_);
+  glUniform2f(ovScreen_, static_cast<float>(f.width), static_cast<float>(f.height));
+  glUniform1i(ovTexture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(overlayVao_);
+  for (const OverlayCommand& c : cmds) {
+    glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
+    ++counting_.drawCalls;
+    ++counting_.overlayDrawCalls;
+  }
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::DrawFrame(const FrameData& f) {
+  FreeReleased();
+  counting_ = RenderStats{};
+  width_ = f.width;
+  height_ = f.height;
+  if (f.hasCamera && f.shadows) ShadowPass(f);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, f.width, f.height);
+  glDepthMask(GL_TRUE);
+  glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (f.hasCamera) {
+    ScenePass(f);
+    if (f.transparent.empty()) EffectPass(f);
+    if (f.post) PostPass(f);
+  }
+  OverlayPass(f);
+  glBindVertexArray(0);
+
+  // The counted figures come from the calls made; the rest from the frame.
+  const RenderStats expected = CountDrawCalls(f);
+  const uint64_t frames = stats_.frames + 1;
+  stats_ = expected;
+  stats_.drawCalls = counting_.drawCalls;
+  stats_.shadowDrawCalls = counting_.shadowDrawCalls;
+  stats_.overlayDrawCalls = counting_.overlayDrawCalls;
+  stats_.frames = frames;
+}
+
+// ==== 3. Read-back and graphics memory ================================================
+
+bool GlBackend::ReadPixels(PixelImage& out) {
+  if (width_ <= 0 || height_ <= 0) return false;
+  out.width = width_;
+  out.height = height_;
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  out.rgba.resize(rowBytes * static_cast<size_t>(height_));
+  std::vector<uint8_t> bottomUp(out.rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rowBytes,
+                bottomUp.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes, rowBytes);
+  }
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlBackend::QueryGraphicsMemory() {
+  int mb = 0;
+  if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+    GLint kb = 0;
+    glGetIntegerv(0x9048, &kb);  // GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX
+    mb = kb / 1024;
+  } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+    GLint kb[4] = {};
+    glGetIntegerv(0x87FC, kb);  // TEXTURE_FREE_MEMORY_ATI
+    mb = kb[0] / 1024;
+  } else {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view r = renderer != nullptr ? renderer : "";
+    // Software renderers draw from system memory.
+    if (r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos) {
+      mb = SDL_GetSystemRAM();
+    }
+  }
+  glGetError();  // a query the driver does not know must not spoil later checks
+  if (mb > 0) SystemInfo::SetGraphicsMemorySize(mb);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
+  auto backend = std::make_unique<GlBackend>();
+  if (!backend->Init(error)) return nullptr;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::Info(std::string("render: OpenGL ") + (version != nullptr ? version : "?") + " on " +
+            (renderer != nullptr ? renderer : "?"));
+  return backend;
+}
+
+}  // namespace qd

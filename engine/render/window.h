@@ -1,0 +1,55 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), high-DPI
+// aware, vsync on by default. Its event pump feeds the world's Input: the left mouse
+// button or the first finger is the primary pointer (pixels from the bottom-left of the
+// drawable area), plus the keys Input knows; closing the window asks the loop to end.
+#include <memory>
+#include <string>
+
+#include "engine/render/render_backend.h"
+
+namespace qd {
+
+class Input;
+
+struct WindowDesc {
+  std::string title = "Quickdraw";
+  int width = 720, height = 1280;  // in window points (portrait)
+  bool resizable = true;
+  bool highDpi = true;
+  bool vsync = true;
+  bool hidden = false;  // for tests and read-back
+};
+
+class Window {
+ public:
+  // Null, with the reason in `error`, when there is no display or no suitable GL.
+  [[nodiscard]] static std::unique_ptr<Window> Open(const WindowDesc& desc, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles the pending events; false once the window was asked to close.
+  bool PumpEvents(Input& input);
+  [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+  void SwapBuffers();
+
+  // The drawable area in pixels (larger than the window size on high-DPI screens).
+  [[nodiscard]] int drawableWidth() const;
+  [[nodiscard]] int drawableHeight() const;
+
+  // A backend drawing into this window's context; destroy it before the window.
+  [[nodiscard]] std::unique_ptr<RenderBackend> CreateBackend(std::string* error = nullptr);
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  bool closeRequested_ = false;
+};
+
+// True when a window can be opened here: a display, or a video driver named in
+// SDL_VIDEODRIVER (offscreen, in CI). SDL's own fallback to offscreen does not count.
+[[nodiscard]] bool VideoAvailable();
+
+}  // namespace qd

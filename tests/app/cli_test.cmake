@@ -1,0 +1,13 @@
+# The program's exit statuses: 0 for --help and a short headless run, 2 for bad command lines.
+function(expect_status status)
+  execute_process(COMMAND ${QUICKDRAW} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL ${status})
+    message(FATAL_ERROR "quickdraw ${ARGN}: exit ${rc}, expected ${status}\n${out}${err}")
+  endif()
+endfunction()
+expect_status(0 --help)
+expect_status(0 --headless --frames 5 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/cli-data)
+expect_status(2 --bogus)
+expect_status(2 --frames)
+expect_status(2 --frames abc)
+expect_status(2 --levels 3)
