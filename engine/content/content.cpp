@@ -50,6 +50,14 @@ void SetRoot(std::string directory) { RootDirectory() = std::move(directory); }
 const std::string& root() { return RootDirectory(); }
 
 LoadResult LoadScene(World& world, std::string_view name) {
+  if (world.time().inFrame) {
+    // Components are being called: destroying the scene under them is not safe.
+    LoadResult refused = Failed(content_detail::DocumentCache::FullPath("scenes/" + std::string(name) + ".json"),
+                                "a scene cannot be loaded at once from inside the frame; use "
+                                "SceneManager::LoadSceneAsync, which switches at the end of the frame");
+    content_detail::ContentSystem::Of(world).SetLastResult(refused);
+    return refused;
+  }
   content_detail::DocumentCache docs;
   return content_detail::ReplaceScene(world, std::string(name), docs, {});
 }

@@ -46,8 +46,8 @@ void SetRoot(std::string directory);
 
 // Builds the scene `name` (scenes/<name>.json) into `world`, replacing its current scene:
 // the old scene's objects are destroyed, objects kept across loads and templates stay.
-// On any error the world is left as it was. Reports only through the result; must not be
-// called from inside the world's frame (use SceneManager::LoadSceneAsync there).
+// On any error the world is left as it was. Reports only through the result. Refused
+// inside the world's frame (use SceneManager::LoadSceneAsync there).
 [[nodiscard]] LoadResult LoadScene(World& world, std::string_view name);
 
 // The world's template `name`, built from templates/<name>.json on first use and kept.

@@ -51,7 +51,7 @@ class AsyncOperation {
 class SceneManager {
  public:
   // Loads the scene now and switches to it (see Content::LoadScene): for start-up, tools and
-  // tests, never from inside the frame. Logs each problem as an error line.
+  // tests; refused from inside the frame. Logs each problem as an error line.
   static LoadResult LoadScene(std::string_view name);
   // Starts a background load (see above); safe to call from game code.
   static AsyncOperation LoadSceneAsync(std::string_view name);

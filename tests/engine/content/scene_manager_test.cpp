@@ -15,9 +15,21 @@ namespace {
 
 constexpr float kFrameSec = 1.0f / 60.0f;
 
+// Tries to switch scenes at once from its frame step.
+class Switcher : public Component {
+  QD_COMPONENT(Switcher)
+
+ public:
+  static inline LoadResult result;
+  void Update() override { result = SceneManager::LoadScene("Second"); }
+};
+
 class SceneManagerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterTestComponents(); }
+  static void SetUpTestSuite() {
+    RegisterTestComponents();
+    RegisterComponent<Switcher>();
+  }
   void SetUp() override {
     content.Write("templates/Enemy.json", R"({"components": {"Recorder": {"label": "enemy"}}, "children": [{"name": "Body"}]})");
     content.Write("templates/Crate.json", R"({"components": {"Recorder": {"label": "crate"}}})");
@@ -126,6 +138,17 @@ TEST_F(SceneManagerTest, AFailedLoadEndsWithoutWaitingAndKeepsTheOldScene) {
   EXPECT_NE(world.Find("Old"), nullptr);
   EXPECT_EQ(world.Find("Newer"), nullptr);
   EXPECT_TRUE(Recorder::log.empty());
+}
+
+TEST_F(SceneManagerTest, AnImmediateLoadIsRefusedInsideTheFrame) {
+  world.CreateObject("Switch").AddComponent<Switcher>();
+  world.Tick(kFrameSec);
+  EXPECT_FALSE(Switcher::result.ok);
+  ASSERT_EQ(Switcher::result.errors.size(), 1u);
+  EXPECT_NE(Switcher::result.errors[0].reason.find("use SceneManager::LoadSceneAsync"), std::string::npos);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
+  EXPECT_NE(world.Find("Old"), nullptr);
+  EXPECT_EQ(world.Find("New"), nullptr);
 }
 
 }  // namespace
