@@ -389,7 +389,7 @@ GameObject* ObjectBuilder::ReferencedObject(const Json& value, const std::string
 
 void ObjectBuilder::FillSettings() {
   for (const PendingSettings& p : pending_) {
-    fields_.FillFields(p.type->fields, p.component, *p.settings, p.pointer, p.type->name, "enabled");
+    fields_.FillFields(p.type->fields, p.type->fieldOwner(*p.component), *p.settings, p.pointer, p.type->name, "enabled");
   }
   pending_.clear();
 }

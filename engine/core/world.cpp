@@ -48,9 +48,15 @@ void World::MakeCurrent() { g_current = this; }
 
 // ---- objects -------------------------------------------------------------------------
 
-void World::RegisterObject(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void World::RegisterObject(std::unique_ptr<GameObject> object) {
+  object->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(object));
+}
 
-void World::RegisterComponent(Component& c) { components_.push_back(&c); }
+void World::RegisterComponent(Component& c) {
+  c.worldIndex_ = components_.size();
+  components_.push_back(&c);
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), false));
@@ -229,9 +235,10 @@ GameObject& World::InstantiateAt(const GameObject& original, Transform* parent, 
   GameObject& root = copyTree(original, nullptr);
   // Then settings, with references inside the tree pointing at the copies.
   for (const ClonePair& p : pairs) {
-    for (const FieldDesc& f : p.from->componentType().fields) {
-      CopyFieldValue(*f.type, f.access(p.to), f.access(const_cast<Component*>(p.from)), remap);  // NOLINT
-    }
+    const ComponentType& type = p.from->componentType();
+    void* to = type.fieldOwner(*p.to);
+    void* from = type.fieldOwner(const_cast<Component&>(*p.from));  // NOLINT: read only
+    for (const FieldDesc& f : type.fields) CopyFieldValue(*f.type, f.access(to), f.access(from), remap);
   }
   if (position != nullptr) {
     root.transform().SetPositionAndRotation(*position, *rotation);
@@ -308,13 +315,10 @@ void World::DestroyTreeNow(GameObject& object) {
   }
   object.transform().DetachFromParent();
   for (GameObject* o : order) {
-    for (auto& c : o->components_) {
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
-    }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != objects_.end()) it->reset();
+    for (auto& c : o->components_) components_[c->worldIndex_] = nullptr;
   }
+  // Children first: a parent's transform list is gone with the parent.
+  for (size_t i = order.size(); i-- > 0;) objects_[order[i]->worldIndex_].reset();
   listsDirty_ = true;
 }
 
@@ -346,8 +350,7 @@ void World::ProcessDestroys() {
       }
       if (c->awoken_) c->OnDestroy();
       routines_.StopAllOf(*c);
-      auto it = std::find(components_.begin(), components_.end(), c);
-      if (it != components_.end()) *it = nullptr;
+      components_[c->worldIndex_] = nullptr;
       auto& list = c->gameObject().components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
       listsDirty_ = true;
@@ -367,6 +370,8 @@ void World::ProcessDestroys() {
 void World::CompactLists() {
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   listsDirty_ = false;
 }
 
