@@ -1,6 +1,11 @@
 #include "app/register_components.h"
 
+#include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_components.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/content/content.h"
+#include "engine/core/assets.h"
 #include "engine/audio/audio_components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register.h"
@@ -8,7 +13,40 @@
 
 namespace qd::app {
 
+namespace {
+
+// Asset kinds that content files describe: sounds, animation clips and controllers.
+void RegisterAssetKinds() {
+  Assets::RegisterKind<SoundDesc, AudioClip>([](const SoundDesc& d, AssetContext& ctx) -> std::shared_ptr<const AudioClip> {
+    if (auto problem = FindSoundDescError(d)) {
+      ctx.Error("", *problem);
+      return nullptr;
+    }
+    return std::make_shared<const AudioClip>(SynthesizeClip(d));
+  });
+  Assets::RegisterKind<AnimationClipDesc, AnimationClip>(
+      [](const AnimationClipDesc& d, AssetContext& ctx) -> std::shared_ptr<const AnimationClip> {
+        std::string error;
+        auto clip = BuildClip(d, &error);
+        if (!clip) ctx.Error("", error);
+        return clip;
+      });
+  Assets::RegisterKind<AnimatorControllerDesc, AnimatorController>(
+      [](const AnimatorControllerDesc& d, AssetContext& ctx) -> std::shared_ptr<const AnimatorController> {
+        LoadResult clipLoads;
+        auto findClip = [&clipLoads](std::string_view name) { return Content::LoadAsset<AnimationClip>(name, clipLoads); };
+        std::string error;
+        auto controller = BuildController(d, findClip, &error);
+        for (const ContentError& e : clipLoads.errors) ctx.Error("", e.ToString());
+        if (!controller) ctx.Error("", error);
+        return controller;
+      });
+}
+
+}  // namespace
+
 void RegisterAllComponents() {
+  RegisterAssetKinds();
   RegisterAnimationComponents();
   RegisterAudioComponents();
   RegisterPhysicsComponents();
