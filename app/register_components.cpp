@@ -9,6 +9,7 @@
 #include "engine/audio/audio_components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register.h"
+#include "engine/ui/register.h"
 #include "game/audio/register.h"
 
 namespace qd::app {
@@ -51,6 +52,7 @@ void RegisterAllComponents() {
   RegisterAudioComponents();
   RegisterPhysicsComponents();
   RegisterRenderComponents();
+  RegisterUiComponents();
   RegisterAudioGameComponents();
 }
 
