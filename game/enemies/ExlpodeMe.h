@@ -55,7 +55,6 @@ class ExlpodeMe final : public Component {
   std::vector<Vec3> startPositions_;  // world, before the first blast
   std::vector<Quat> startRotation_;   // world, before the first blast
   bool bombHasExploded_ = false;
-  bool blasting_ = false;  // inside this bomb's own Explode
 };
 
 }  // namespace qd
