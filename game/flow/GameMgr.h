@@ -112,9 +112,10 @@ class GameMgr final : public MySingleton<GameMgr> {
   std::vector<Ref<GameObject>> listSections;  // placed sections, in placing order
   int numOfCurLevelEnemies = 0;
   int showAdsCount = 0;
-  // Each generation moves this on; routines of an earlier level see it and stop.
-  int levelSerial = 0;
-  int solvedLevelSerial = -1;  // the level whose solved routine has started
+  // Moves on whenever the course is built or torn down: a routine walking the sections
+  // of an earlier course sees it and stops.
+  int courseSerial = 0;
+  bool levelSolvedStarted = false;  // the current level's solved routine is under way
 };
 
 }  // namespace qd
