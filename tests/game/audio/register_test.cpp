@@ -21,7 +21,7 @@ TEST(RegisterAudioGameComponents, ContentFilesCanNameTheClassesAndTheirSettings)
   ASSERT_EQ(sound.fields.size(), 2u);
   EXPECT_EQ(sound.fields[0].name, "name");
   EXPECT_EQ(sound.fields[1].name, "clip");
-  EXPECT_EQ(sound.fields[1].type->name, "AudioClip");
+  EXPECT_EQ(sound.fields[1].type->name, "sound");
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "engine/ui/register.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace qd {
+
+void RegisterUiComponents() {
+  RegisterComponent<RectTransform>();
+  RegisterComponent<Canvas>();
+  RegisterComponent<CanvasGroup>();
+  RegisterComponent<Text>();
+  RegisterComponent<Image>();
+  RegisterComponent<Slider>();
+  RegisterComponent<Outline>();
+}
+
+}  // namespace qd

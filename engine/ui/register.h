@@ -1,0 +1,5 @@
+#pragma once
+// Makes the interface components known by name to the content loader.
+namespace qd {
+void RegisterUiComponents();
+}

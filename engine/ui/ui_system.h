@@ -1,0 +1,41 @@
+#pragma once
+// The world's screen-space interface: each frame, after the 3D scene, it lays out every
+// enabled root canvas and draws its tree into the render system's overlay. Objects that
+// are inactive, and graphics that are disabled, are not drawn.
+//
+// A steady frame allocates nothing: the quads go through a kept buffer and texts keep
+// their glyphs until they change.
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/overlay.h"
+#include "engine/render/registered_list.h"
+#include "engine/ui/graphic.h"
+
+namespace qd {
+
+class Canvas;
+class Transform;
+
+class UISystem final : public OverlaySource {
+ public:
+  UISystem();
+  // The world's interface system (owned by its RenderSystem), added when missing.
+  [[nodiscard]] static UISystem& Of(World& world);
+  [[nodiscard]] static UISystem* TryOf(World& world);
+
+  void Register(Canvas& c, int& slot) { canvases_.Add(c, slot); }
+  void Unregister(Canvas& c, int& slot) { canvases_.Remove(c, slot); }
+
+  void BuildOverlay(OverlayList& overlay, int screenWidth, int screenHeight) override;
+
+ private:
+  void Draw(const Transform& t, float alpha, float pixelsPerUnit, OverlayList& overlay);
+
+  RegisteredList<Canvas> canvases_;
+  std::vector<Canvas*> order_;
+  std::vector<UiQuad> quads_;
+};
+
+}  // namespace qd

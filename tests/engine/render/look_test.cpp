@@ -1,0 +1,312 @@
+// The look of a small scene drawn by the OpenGL backend at 360×640 and read back: colours
+// where each thing belongs, fog, the background gradient, post effects, shadows and the
+// interface. Runs wherever a GL context can be made (CI: SDL_VIDEODRIVER=offscreen).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gradient_background.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/post_process.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace qd {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+// One hidden window for the whole program; each test gives its world a backend on it.
+class LookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WindowDesc desc;
+    desc.width = kWidth;
+    desc.height = kHeight;
+    desc.hidden = true;
+    desc.vsync = false;
+    desc.highDpi = false;
+    window_ = Window::Open(desc, &why_).release();
+    if (window_ != nullptr) {
+      std::unique_ptr<RenderBackend> probe = window_->CreateBackend(&why_);
+      if (probe == nullptr) {
+        delete window_;
+        window_ = nullptr;
+      }
+    }
+    if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
+    RenderSystem& rs = RenderSystem::Of(world);
+    rs.SetBackend(window_->CreateBackend());
+    rs.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    ASSERT_EQ(rs.screenWidth(), kWidth);
+    GameObject& cam = world.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    camera = &cam.AddComponent<Camera>();
+    cam.transform().SetPosition({0, 0, -10});
+    camera->backgroundColor = Color::Black();
+  }
+  void TearDown() override {
+    QualitySettings::shadowDistance = 40.0f;
+    if (window_ != nullptr) RenderSystem::Of(world).SetBackend(nullptr);  // while the context lives
+  }
+
+  // Draws a frame and reads it back.
+  PixelImage Render(const char* dumpName) {
+    world.Tick(1.0f / 60);
+    PixelImage img;
+    EXPECT_TRUE(RenderSystem::Of(world).backend().ReadPixels(img));
+    // Set QD_LOOK_DUMP_DIR to look at the pictures.
+    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + dumpName + ".png", img);
+    return img;
+  }
+  Color At(const PixelImage& img, Vec3 worldPoint) const {
+    const Vec3 s = camera->WorldToScreenPoint(worldPoint);
+    return img.At(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
+  static std::shared_ptr<Material> Unlit(const char* name) {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->unlit = true;
+    return m;
+  }
+  MeshRenderer& Put(std::shared_ptr<const Mesh> mesh, std::vector<std::shared_ptr<const Material>> materials, Vec3 at,
+                    float scale = 1.0f) {
+    GameObject& o = world.CreateObject("piece");
+    o.AddComponent<MeshFilter>().mesh = std::move(mesh);
+    MeshRenderer& r = o.AddComponent<MeshRenderer>();
+    r.materials = std::move(materials);
+    o.transform().SetPosition(at);
+    o.transform().SetLocalScale(Vec3{scale});
+    return r;
+  }
+  static void Tint(Renderer& r, Color c, int slot = 0) {
+    MaterialPropertyBlock b;
+    b.SetColor("_BaseColor", c);
+    r.SetPropertyBlock(b, slot);
+  }
+
+  static inline Window* window_ = nullptr;
+  static inline std::string why_;
+  World world;
+  Camera* camera = nullptr;
+};
+
+void ExpectColor(Color got, Color want, float tolerance, const char* what) {
+  EXPECT_NEAR(got.r, want.r, tolerance) << what;
+  EXPECT_NEAR(got.g, want.g, tolerance) << what;
+  EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+float Brightness(Color c) { return c.r + c.g + c.b; }
+
+// Two quads side by side facing the camera: sub-mesh 0 on the left, 1 on the right.
+std::shared_ptr<const Mesh> TwoSlotPanel() {
+  auto m = std::make_shared<Mesh>("panel");
+  m->SetVertices({{-1, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-1, 0.5f, 0},
+                  {0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}});
+  m->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+  m->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+  m->RecalculateNormals();
+  return m;
+}
+
+TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
+  auto shared = Unlit("shared white");
+  auto slotB = Unlit("slot b");
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
+  MeshRenderer& box = Put(RenderAssets::FindMesh("box"), {shared}, {-1.8f, 2.8f, 0});
+  box.castShadows = false;  // it stands between the light and the lit sphere
+  MeshRenderer& capsule = Put(RenderAssets::FindMesh("capsule"), {shared}, {-1.8f, -1.5f, 0});
+  MeshRenderer& cylinder = Put(RenderAssets::FindMesh("cylinder"), {shared}, {1.8f, -1.5f, 0});
+  Put(RenderAssets::FindMesh("quad"), {shared}, {0, -1.5f, 0}, 0.8f);  // no block: the material as it is
+  MeshRenderer& panel = Put(TwoSlotPanel(), {shared, slotB}, {0, 0.8f, 0}, 1.2f);
+  MeshRenderer& far = Put(RenderAssets::FindMesh("box"), {shared}, {0, -3.5f, 25}, 2.0f);
+  Tint(box, red);
+  Tint(capsule, blue);
+  Tint(cylinder, yellow);
+  Tint(panel, Color{1, 0, 1, 1}, 0);
+  Tint(panel, Color{0, 1, 1, 1}, 1);
+  Tint(far, red);
+  // A lit sphere, lit from its left (the light travels along +X).
+  auto lit = std::make_shared<Material>();
+  lit->name = "lit";
+  MeshRenderer& sphere = Put(RenderAssets::FindMesh("sphere"), {lit}, {1.8f, 2.8f, 0}, 1.5f);
+  Tint(sphere, green);
+  GameObject& sun = world.CreateObject("Sun");
+  sun.AddComponent<Light>();
+  sun.transform().SetEulerAngles({0, 90, 0});
+
+  RenderSettings& env = RenderSystem::Of(world).settings();
+  env.fog = true;
+  env.fogMode = FogMode::Linear;
+  env.fogColor = Color{0.5f, 0.5f, 0.5f, 1};
+  env.fogStartDistance = 15;
+  env.fogEndDistance = 40;
+  env.ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
+
+  GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
+  sky.topColor = Color{0.1f, 0.2f, 0.8f, 1};
+  sky.bottomColor = Color{0.9f, 0.6f, 0.2f, 1};
+
+  const PixelImage plainImage = Render("scene-plain");
+  const RenderStats glStats = RenderSystem::Of(world).stats();
+
+  // Each primitive's colour where it belongs.
+  ExpectColor(At(plainImage, {-1.8f, 2.8f, -0.5f}), red, 0.02f, "box");
+  ExpectColor(At(plainImage, {-1.8f, -1.5f, -0.5f}), blue, 0.02f, "capsule");
+  ExpectColor(At(plainImage, {1.8f, -1.5f, -0.5f}), yellow, 0.02f, "cylinder");
+  // The two material slots of one renderer, each with its own block colour.
+  ExpectColor(At(plainImage, {-0.6f, 0.8f, 0}), Color{1, 0, 1, 1}, 0.02f, "panel slot 0");
+  ExpectColor(At(plainImage, {0.6f, 0.8f, 0}), Color{0, 1, 1, 1}, 0.02f, "panel slot 1");
+  // The shared material itself stayed white for a renderer without a block.
+  ExpectColor(At(plainImage, {0, -1.5f, 0}), Color::White(), 0.02f, "shared material");
+  EXPECT_EQ(shared->baseColor, Color::White());
+
+  // The lit sphere: green, brighter on the side facing the light.
+  const Color litSide = At(plainImage, {1.8f - 0.6f, 2.8f, -0.3f});
+  const Color darkSide = At(plainImage, {1.8f + 0.6f, 2.8f, -0.3f});
+  EXPECT_GT(litSide.g, litSide.r + litSide.b);
+  EXPECT_GT(litSide.g, darkSide.g + 0.3f);
+  EXPECT_NEAR(darkSide.g, 0.3f, 0.05f);  // ambient only
+
+  // The far box is mostly fog: 35 units away, fog from 15 to 40.
+  const Color fogged = At(plainImage, {0, -3.5f, 24});
+  const float keep = (40.0f - 34.0f) / 25.0f;
+  ExpectColor(fogged, Lerp(env.fogColor, red, keep), 0.06f, "fogged box");
+
+  // The gradient: top colour at the top, bottom colour at the bottom.
+  ExpectColor(plainImage.At(180, kHeight - 1), sky.topColor, 0.02f, "background top");
+  ExpectColor(plainImage.At(180, 0), sky.bottomColor, 0.02f, "background bottom");
+  const Color middle = plainImage.At(180, kHeight / 2 + 130);
+  EXPECT_GT(middle.b, sky.bottomColor.b + 0.1f);
+  EXPECT_LT(middle.b, sky.topColor.b - 0.1f);
+
+  // The GL backend's draw calls are the ones the frame asks for.
+  EXPECT_EQ(glStats.drawCalls, CountDrawCalls(RenderSystem::Of(world).lastFrame()).drawCalls);
+  EXPECT_GT(glStats.drawCalls, 5);
+
+  // Post effects: corners darker with the vignette, the colour filter multiplies.
+  PostProcessVolume& volume = world.CreateObject("Post").AddComponent<PostProcessVolume>();
+  volume.profile().vignette.intensity = 0.6f;
+  volume.profile().colorGrading.colorFilter = Color{1, 1, 0.5f, 1};
+  const PixelImage postImage = Render("scene-post");
+  for (auto [x, y] : {std::pair{1, 1}, {kWidth - 2, 1}, {1, kHeight - 2}, {kWidth - 2, kHeight - 2}}) {
+    EXPECT_LT(Brightness(postImage.At(x, y)), 0.7f * Brightness(plainImage.At(x, y))) << x << "," << y;
+  }
+  const Color before = At(plainImage, {0.6f, 0.8f, 0}), after = At(postImage, {0.6f, 0.8f, 0});
+  EXPECT_NEAR(after.g, before.g, 0.02f);  // near the centre: no vignette
+  EXPECT_NEAR(after.b, before.b * 0.5f, 0.02f);
+  // The volume's shared profile was left alone.
+  EXPECT_FLOAT_EQ(volume.sharedProfile.vignette.intensity, 0);
+}
+
+TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
+  camera->transform().SetPosition({0, 10, -6});
+  camera->transform().LookAt({0, 0, 0});
+  auto ground = std::make_shared<Material>();
+  ground->name = "ground";
+  Put(RenderAssets::FindMesh("plane"), {ground}, {0, 0, 0});
+  Put(RenderAssets::FindMesh("box"), {ground}, {0, 1, 0});
+  GameObject& sun = world.CreateObject("Sun");
+  sun.AddComponent<Light>();
+  sun.transform().SetEulerAngles({90, 0, 0});  // straight down
+  RenderSystem::Of(world).settings().ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
+
+  const PixelImage withShadows = Render("shadow-on");
+  const Color under = At(withShadows, {0, 0, -0.4f});
+  const Color open = At(withShadows, {2, 0, -0.4f});
+  EXPECT_NEAR(under.r, 0.3f, 0.05f);  // ambient only
+  EXPECT_GT(open.r, 0.95f);
+  EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 2);
+
+  QualitySettings::shadowDistance = 0;
+  const PixelImage without = Render("shadow-off");
+  EXPECT_GT(At(without, {0, 0, -0.4f}).r, 0.95f);
+  EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
+}
+
+TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
+  if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "DejaVuSans is not installed";
+  GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
+  sky.topColor = sky.bottomColor = Color{0.1f, 0.1f, 0.3f, 1};
+  GameObject& canvasObj = world.CreateObject("Canvas");
+  canvasObj.AddComponent<Canvas>();  // laid out for 720×1280: half size here
+  auto widget = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size) -> GameObject& {
+    GameObject& o = world.CreateObject(name, &canvasObj.transform());
+    RectTransform& r = o.AddComponent<RectTransform>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.sizeDelta = size;
+    r.SetAnchoredPosition(pos);
+    return o;
+  };
+  GameObject& title = widget("Title", {0.5f, 1}, {0, -100}, {600, 120});
+  Text& text = title.AddComponent<Text>();
+  text.text = "QUICKDRAW";
+  text.fontSize = 80;
+  text.alignment = TextAnchor::MiddleCenter;
+  GameObject& bar = widget("Boss bar", {0.5f, 0.5f}, {0, 0}, {400, 80});
+  Image& image = bar.AddComponent<Image>();
+  image.color = Color::Red();
+  image.fillAmount = 0.5f;
+  GameObject& progress = widget("Progress", {0.5f, 0}, {0, 100}, {600, 40});
+  Slider& slider = progress.AddComponent<Slider>();
+  slider.backgroundColor = Color::Black();
+  slider.fillColor = Color::Green();
+  slider.SetMaxValue(10);
+  slider.SetValue(3);
+
+  const PixelImage img = Render("interface");
+
+  // Text pixels inside the text's rectangle, none just below it.
+  const Rect tr = title.GetComponent<RectTransform>()->screenRect();
+  auto whitePixels = [&](Rect r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        const Color c = img.At(x, y);
+        if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++n;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(whitePixels(tr), 300);
+  EXPECT_EQ(whitePixels(Rect{tr.x, tr.y - 40, tr.width, 35}), 0);
+
+  // The image's fill covers only its left half.
+  const Rect ir = bar.GetComponent<RectTransform>()->screenRect();
+  const int midY = static_cast<int>(ir.center().y);
+  ExpectColor(img.At(static_cast<int>(ir.x + ir.width * 0.1f), midY), Color::Red(), 0.02f, "image left");
+  ExpectColor(img.At(static_cast<int>(ir.x + ir.width * 0.45f), midY), Color::Red(), 0.02f, "image, left of half");
+  ExpectColor(img.At(static_cast<int>(ir.x + ir.width * 0.55f), midY), sky.topColor, 0.02f, "image, right of half");
+
+  // The slider's fill ends at its value, 3 of 10.
+  const Rect sr = progress.GetComponent<RectTransform>()->screenRect();
+  const int sy = static_cast<int>(sr.center().y);
+  ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.25f), sy), Color::Green(), 0.02f, "slider fill");
+  ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.35f), sy), Color::Black(), 0.02f, "slider background");
+  ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.9f), sy), Color::Black(), 0.02f, "slider background end");
+}
+
+}  // namespace
+}  // namespace qd
