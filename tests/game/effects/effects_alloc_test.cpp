@@ -40,6 +40,9 @@ namespace qd {
 namespace {
 
 TEST(EffectsSteadyPlay, FadesAndFlashesAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "routine frames are not pooled under AddressSanitizer";
+#endif
   World world;
   std::vector<SetColor*> walls;
   const auto material = test::MakeMaterial("Wall", Color::White());
