@@ -48,10 +48,8 @@ class LookTest : public ::testing::Test {
     }
     if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
   }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  // The window stays open until the program ends: closing it unloads the GL driver, and
+  // LeakSanitizer would then report the driver's left-overs with frames it cannot name.
 
   void SetUp() override {
     if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
