@@ -1,6 +1,7 @@
 // Sliders, images, text layout, outlines, canvas groups and what is not drawn.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -136,6 +137,28 @@ TEST_F(UiTest, ChildrenDrawAfterTheirParentsAndLaterCanvasesOnTop) {
   EXPECT_EQ(v[0].rgba, PackColor(Color::Blue()));
   EXPECT_EQ(v[6].rgba, PackColor(Color::Red()));
   EXPECT_EQ(v[12].rgba, PackColor(Color::Green()));
+}
+
+TEST_F(UiTest, WorldSpaceCanvasesAreSeenThroughTheMainCamera) {
+  GameObject& camObj = world.CreateObject("Cam");
+  camObj.tag = "MainCamera";
+  Camera& cam = camObj.AddComponent<Camera>();
+  canvas->SetEnabled(false);
+  GameObject& label = world.CreateObject("FloorLabel");
+  label.SetActive(false);  // set up before it wakes, as a loaded scene would be
+  label.AddComponent<RectTransform>().sizeDelta = {2, 1};
+  label.AddComponent<Canvas>().worldSpace = true;
+  label.transform().SetPosition({0, 0, 10});
+  label.SetActive(true);
+  GameObject& o = Widget("plate", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &label.transform());
+  o.AddComponent<Image>();
+  ExpectRect(o.GetComponent<RectTransform>()->screenRect(), -1, -0.5f, 2, 1);  // world units here
+  const OverlayList& ov = Draw();
+  ASSERT_EQ(ov.vertices().size(), 6u);
+  const float unit = 320.0f / (10.0f * std::tan(30.0f * kDeg2Rad));  // pixels per world unit at 10
+  ExpectRect(Bounds(ov), 180 - unit, 320 - 0.5f * unit, 2 * unit, unit, 0.05f);
+  cam.transform().SetPosition({0, 0, 20});  // now the label is behind the camera
+  EXPECT_TRUE(Draw().empty());
 }
 
 class TextTest : public UiTest {
