@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/engine/render/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -242,6 +243,27 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   const PixelImage without = Render("shadow-off");
   EXPECT_GT(At(without, {0, 0, -0.4f}).r, 0.95f);
   EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
+}
+
+TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {
+  auto lit = std::make_shared<Material>();
+  for (int i = 0; i < 50; ++i) {
+    Tint(Put(RenderAssets::FindMesh(i % 2 == 0 ? "box" : "sphere"), {lit}, {static_cast<float>(i % 10) - 5, -2, static_cast<float>(i / 10) * 2}),
+         HSVToRGB(static_cast<float>(i) / 50.0f, 1, 1));
+  }
+  world.CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({50, 20, 0});
+  world.CreateObject("Sky").AddComponent<GradientBackground>();
+  world.CreateObject("Post").AddComponent<PostProcessVolume>().profile().vignette.intensity = 0.5f;
+  GameObject& canvasObj = world.CreateObject("Canvas");
+  canvasObj.AddComponent<Canvas>();
+  GameObject& label = world.CreateObject("Score", &canvasObj.transform());
+  label.AddComponent<RectTransform>().sizeDelta = {400, 100};
+  label.AddComponent<Text>().text = "12345";
+  for (int i = 0; i < 20; ++i) world.Tick(1.0f / 60);
+  const long before = test::AllocationCount();  // C++ only: the driver's C code uses malloc
+  for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_GT(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
 }
 
 TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
