@@ -91,7 +91,10 @@ FontAtlas::FontAtlas(void* ttfFont, int size) : font_(ttfFont), size_(size) {
   auto* f = static_cast<TTF_Font*>(font_);
   lineSkip_ = TTF_FontLineSkip(f);
   height_ = TTF_FontHeight(f);
-  texture_ = std::make_shared<Texture>(kAtlasWidth, std::max(64, size * 4), 0x00000000u);
+  // Room for a few hundred glyphs before the atlas has to grow. Growing keeps every
+  // glyph's pixels in place but changes the height that texture coordinates are taken
+  // from: a text laid out earlier in that frame shows wrong for that one frame.
+  texture_ = std::make_shared<Texture>(kAtlasWidth, std::max(256, size * 8), 0x00000000u);
   texture_->name = "font atlas";
 }
 
