@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/reflect.h"
+
 namespace qd {
 
 // Mono PCM sound. Immutable once made; copies share the id, because they hold the same
@@ -15,7 +17,7 @@ namespace qd {
 class AudioClip {
  public:
   // How content files and field lists name this kind of asset.
-  static constexpr std::string_view kAssetKind = "AudioClip";
+  static constexpr std::string_view kAssetKind = "sound";  // content/sounds/
 
   AudioClip() = default;
   // `samples` are in [-1, 1]; `sampleRateHz` must be positive (std::invalid_argument).
@@ -60,6 +62,18 @@ struct SoundDesc {
   // Fall to silence that ends with the sound (a quadratic curve, fast at first).
   float decaySec = 0.0f;
   float volume = 1.0f;  // peak amplitude, 0 to 1
+
+  static constexpr std::string_view TypeName() { return "SoundDesc"; }
+  static void DescribeFields(FieldList<SoundDesc>& f) {
+    f.Add("name", &SoundDesc::name)
+        .Add("wave", &SoundDesc::wave)
+        .Add("frequencyHz", &SoundDesc::frequencyHz)
+        .Add("endFrequencyHz", &SoundDesc::endFrequencyHz)
+        .Add("durationSec", &SoundDesc::durationSec)
+        .Add("attackSec", &SoundDesc::attackSec)
+        .Add("decaySec", &SoundDesc::decaySec)
+        .Add("volume", &SoundDesc::volume);
+  }
 };
 
 inline constexpr int kSynthesisSampleRateHz = 44100;

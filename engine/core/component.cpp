@@ -33,7 +33,7 @@ void Component::StopAllCoroutines() { world().routines().StopAllOf(*this); }
 bool ComponentType::Invoke(Component& c, std::string_view method) const {
   for (const auto& [methodName, call] : methods) {
     if (methodName == method) {
-      call(&c);
+      call(fieldOwner(c));
       return true;
     }
   }

@@ -94,6 +94,7 @@ class Component : public Object {
   bool enabledState_ = false;
   bool destroyed_ = false;  // destruction requested
   int routineCount_ = 0;
+  size_t worldIndex_ = 0;  // slot in the world's component list
 };
 
 // What the engine knows of a component class: its name, how to add one, its settings
@@ -101,6 +102,8 @@ class Component : public Object {
 struct ComponentType {
   std::string name;
   Component& (*add)(GameObject&) = nullptr;
+  // The address that the fields' accessors take: the component as its own class.
+  void* (*fieldOwner)(Component&) = nullptr;
   std::vector<FieldDesc> fields;
   std::vector<std::pair<std::string, std::function<void(void*)>>> methods;
   // Calls the named method on `c` when this class has one.
@@ -123,6 +126,7 @@ const ComponentType& ComponentTypeOf() {
     ComponentType t;
     t.name = std::string(T::TypeName());
     t.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
+    t.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };
     if constexpr (detail::HasOwnFields<T>::value) {
       FieldList<T> list;
       T::DescribeFields(list);

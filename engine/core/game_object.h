@@ -81,6 +81,7 @@ class GameObject final : public Object {
   bool building_ = false;  // made by a loader or a copy that has not finished yet
   bool destroyed_ = false;
   bool keepOnLoad_ = false;
+  size_t worldIndex_ = 0;  // slot in the world's object list
 };
 
 }  // namespace qd

@@ -13,6 +13,60 @@ void Routine::promise_type::unhandled_exception() noexcept {
   std::abort();
 }
 
+namespace {
+
+// Free frames by size class (64-byte steps up to 4 KiB); larger frames use the heap.
+struct FramePool {
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 64;
+  std::vector<void*> free[kClasses];
+
+  ~FramePool() {
+    for (auto& list : free) {
+      for (void* p : list) ::operator delete(p);
+    }
+  }
+  static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+};
+
+FramePool& Pool() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+// Under AddressSanitizer frames go straight to the heap so that a use after the end of a
+// routine is caught rather than hidden by reuse.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  std::size_t c = FramePool::ClassOf(size);
+  if (!kPoolFrames || c >= FramePool::kClasses) return ::operator new(size);
+  auto& list = Pool().free[c];
+  if (!list.empty()) {
+    void* p = list.back();
+    list.pop_back();
+    return p;
+  }
+  return ::operator new(c * FramePool::kStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  std::size_t c = FramePool::ClassOf(size);
+  if (!kPoolFrames || c >= FramePool::kClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto& list = Pool().free[c];
+  if (list.capacity() == list.size()) list.reserve(list.size() * 2 + 8);  // grows rarely
+  list.push_back(frame);
+}
+
 void detail::BeginWait(Routine::promise_type& p, Routine::WaitKind kind, double seconds) {
   const TimeState& t = World::Current().time();
   p.wait = kind;

@@ -48,9 +48,15 @@ void World::MakeCurrent() { g_current = this; }
 
 // ---- objects -------------------------------------------------------------------------
 
-void World::RegisterObject(std::unique_ptr<GameObject> object) { objects_.push_back(std::move(object)); }
+void World::RegisterObject(std::unique_ptr<GameObject> object) {
+  object->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(object));
+}
 
-void World::RegisterComponent(Component& c) { components_.push_back(&c); }
+void World::RegisterComponent(Component& c) {
+  c.worldIndex_ = components_.size();
+  components_.push_back(&c);
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), false));
@@ -229,9 +235,10 @@ GameObject& World::InstantiateAt(const GameObject& original, Transform* parent, 
   GameObject& root = copyTree(original, nullptr);
   // Then settings, with references inside the tree pointing at the copies.
   for (const ClonePair& p : pairs) {
-    for (const FieldDesc& f : p.from->componentType().fields) {
-      CopyFieldValue(*f.type, f.access(p.to), f.access(const_cast<Component*>(p.from)), remap);  // NOLINT
-    }
+    const ComponentType& type = p.from->componentType();
+    void* to = type.fieldOwner(*p.to);
+    void* from = type.fieldOwner(const_cast<Component&>(*p.from));  // NOLINT: read only
+    for (const FieldDesc& f : type.fields) CopyFieldValue(*f.type, f.access(to), f.access(from), remap);
   }
   if (position != nullptr) {
     root.transform().SetPositionAndRotation(*position, *rotation);
@@ -286,9 +293,9 @@ void World::DestroyTreeNow(GameObject& object) {
     o->destroyed_ = true;
     for (auto& c : o->components_) c->destroyed_ = true;
   }
-  for (auto& s : systems_) {
-    for (GameObject* o : order) s.system->ObjectDestroyed(*o);
-  }
+  ForEachSystem([&](WorldSystem& sys) {
+    for (GameObject* o : order) sys.ObjectDestroyed(*o);
+  });
   for (GameObject* o : order) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
@@ -308,13 +315,10 @@ void World::DestroyTreeNow(GameObject& object) {
   }
   object.transform().DetachFromParent();
   for (GameObject* o : order) {
-    for (auto& c : o->components_) {
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
-    }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != objects_.end()) it->reset();
+    for (auto& c : o->components_) components_[c->worldIndex_] = nullptr;
   }
+  // Children first: a parent's transform list is gone with the parent.
+  for (size_t i = order.size(); i-- > 0;) objects_[order[i]->worldIndex_].reset();
   listsDirty_ = true;
 }
 
@@ -346,8 +350,7 @@ void World::ProcessDestroys() {
       }
       if (c->awoken_) c->OnDestroy();
       routines_.StopAllOf(*c);
-      auto it = std::find(components_.begin(), components_.end(), c);
-      if (it != components_.end()) *it = nullptr;
+      components_[c->worldIndex_] = nullptr;
       auto& list = c->gameObject().components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
       listsDirty_ = true;
@@ -367,6 +370,8 @@ void World::ProcessDestroys() {
 void World::CompactLists() {
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   listsDirty_ = false;
 }
 
@@ -411,6 +416,12 @@ void World::FlushStarts() {
   }
 }
 
+// By index: a system may be added (lazily, by a component) while the systems run.
+template <class F>
+void World::ForEachSystem(F&& call) {
+  for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i].system);
+}
+
 template <class F>
 void World::ForEachLiveComponent(F&& call) {
   size_t count = components_.size();  // components added meanwhile wait for their start
@@ -439,7 +450,7 @@ void World::Tick(float realDeltaSec) {
     time_.inFixedStep = true;
     FlushStarts();
     ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto& s : systems_) s.system->FixedStep(time_.fixedDeltaTime);
+    ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
   }
   // 2. input was fed before the frame; 3. frame step
@@ -448,12 +459,12 @@ void World::Tick(float realDeltaSec) {
   // 4. timed routines
   routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
   // 5. tweens, 6. animation
-  for (auto& s : systems_) s.system->TweenStep(scaled, real);
-  for (auto& s : systems_) s.system->AnimationStep(scaled);
+  ForEachSystem([&](WorldSystem& sys) { sys.TweenStep(scaled, real); });
+  ForEachSystem([&](WorldSystem& sys) { sys.AnimationStep(scaled); });
   // 7. after-animation step
   ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
   // 8. drawing, then deferred destruction
-  for (auto& s : systems_) s.system->Render();
+  ForEachSystem([&](WorldSystem& sys) { sys.Render(); });
   ProcessDestroys();
   input_.EndFrame();
   time_.inFrame = false;

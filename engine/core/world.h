@@ -134,6 +134,8 @@ class World {
   void CompactLists();
   template <class F>
   void ForEachLiveComponent(F&& call);
+  template <class F>
+  void ForEachSystem(F&& call);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;

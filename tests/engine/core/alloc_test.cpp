@@ -57,3 +57,29 @@ TEST(SteadyFrame, AllocatesNothing) {
 
 }  // namespace
 }  // namespace qd
+
+namespace qd {
+namespace {
+
+class Starter : public Component {
+  QD_COMPONENT(Starter)
+
+ public:
+  Routine Short() { co_await WaitForSeconds(0.05f); }
+  void Update() override { StartCoroutine(Short()); }
+};
+
+TEST(SteadyFrame, StartingShortRoutinesReusesTheirFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "routine frames are not pooled under AddressSanitizer";
+#endif
+  World world;
+  world.CreateObject().AddComponent<Starter>();
+  for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // warm up: a few frames in flight
+  long before = g_allocations.load();
+  for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace qd

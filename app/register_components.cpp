@@ -1,0 +1,76 @@
+#include "app/register_components.h"
+
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_components.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/content/content.h"
+#include "engine/core/assets.h"
+#include "engine/audio/audio_components.h"
+#include "engine/physics/physics.h"
+#include "engine/render/register.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/register.h"
+#include "game/audio/register.h"
+
+namespace qd::app {
+
+namespace {
+
+// Asset kinds that content files describe (sounds, materials, animation clips and
+// controllers) and the built-in meshes, in the store that the content loader reads.
+void RegisterAssetKinds() {
+  for (const char* mesh : {"box", "sphere", "capsule", "cylinder", "plane", "quad"}) {
+    Assets::Add(Mesh::kAssetKind, mesh, RenderAssets::FindMesh(mesh));
+  }
+  Assets::Add(Material::kAssetKind, "Default", RenderAssets::FindMaterial("Default"));
+  Assets::RegisterKind<Material, Material>([](const Material& d, AssetContext& ctx) -> std::shared_ptr<const Material> {
+    auto material = std::make_shared<Material>(d);
+    if (material->name.empty()) material->name = std::string(ctx.assetName());
+    return material;
+  });
+  Assets::RegisterKind<SoundDesc, AudioClip>([](const SoundDesc& d, AssetContext& ctx) -> std::shared_ptr<const AudioClip> {
+    if (auto problem = FindSoundDescError(d)) {
+      ctx.Error("", *problem);
+      return nullptr;
+    }
+    return std::make_shared<const AudioClip>(SynthesizeClip(d));
+  });
+  Assets::RegisterKind<AnimationClipDesc, AnimationClip>(
+      [](const AnimationClipDesc& d, AssetContext& ctx) -> std::shared_ptr<const AnimationClip> {
+        std::string error;
+        auto clip = BuildClip(d, &error);
+        if (!clip) ctx.Error("", error);
+        return clip;
+      });
+  Assets::RegisterKind<AnimatorControllerDesc, AnimatorController>(
+      [](const AnimatorControllerDesc& d, AssetContext& ctx) -> std::shared_ptr<const AnimatorController> {
+        LoadResult clipLoads;
+        auto findClip = [&clipLoads](std::string_view name) { return Content::LoadAsset<AnimationClip>(name, clipLoads); };
+        std::string error;
+        auto controller = BuildController(d, findClip, &error);
+        for (const ContentError& e : clipLoads.errors) ctx.Error("", e.ToString());
+        if (!controller) ctx.Error("", error);
+        return controller;
+      });
+}
+
+}  // namespace
+
+std::filesystem::path DefaultContentDir() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("content", ec)) return "content";
+  return std::filesystem::path(QD_SOURCE_CONTENT_DIR);
+}
+
+void RegisterAllComponents() {
+  RegisterAssetKinds();
+  RegisterAnimationComponents();
+  RegisterAudioComponents();
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterUiComponents();
+  RegisterAudioGameComponents();
+}
+
+}  // namespace qd::app

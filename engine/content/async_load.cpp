@@ -1,0 +1,82 @@
+#include "engine/content/async_load.h"
+
+#include <algorithm>
+
+#include "engine/content/content_system.h"
+#include "engine/content/names.h"
+#include "engine/core/log.h"
+
+namespace qd::content_detail {
+
+void AsyncLoadState::Advance(World& world, ContentSystem& system) {
+  if (done_) return;
+  if (!started_) {
+    started_ = true;
+    if (CheckContentName(sceneName_)) {
+      Finish(world);  // reports the bad name
+      return;
+    }
+    std::string scene = "scenes/" + sceneName_ + ".json";
+    queued_.insert(scene);
+    toRead_.push_back(std::move(scene));
+  }
+  if (!readingDone_) {
+    std::string relative = std::move(toRead_.front());
+    toRead_.pop_front();
+    const ReadOutcome& outcome = docs_.Get(relative);
+    ++read_;
+    bool isScene = read_ == 1;
+    if (outcome.status == ReadStatus::Ok) {
+      QueueTemplatesNamedIn(outcome.document->root, system);
+    } else if (isScene || outcome.status != ReadStatus::NotFound) {
+      // A missing template is reported where the build needs it; this names it at once.
+      unreadable_.push_back(relative);
+    }
+    float fraction = static_cast<float>(read_) / static_cast<float>(read_ + toRead_.size());
+    progress_ = std::max(progress_, 0.9f * fraction);
+    if (!toRead_.empty()) return;
+    readingDone_ = true;
+    if (!unreadable_.empty()) Finish(world);
+    return;
+  }
+  if (allowSceneActivation) Finish(world);
+}
+
+void AsyncLoadState::Finish(World& world) {
+  result_ = ReplaceScene(world, sceneName_, docs_, unreadable_);
+  done_ = true;
+  if (result_.ok) {
+    progress_ = 1;
+    return;
+  }
+  Log::Error("Scene '" + sceneName_ + "' was not loaded (" + std::to_string(result_.errors.size()) + " problems):");
+  for (const ContentError& e : result_.errors) Log::Error(e.ToString());
+}
+
+void AsyncLoadState::QueueTemplatesNamedIn(const Json& root, const ContentSystem& system) {
+  std::vector<const Json*> stack{&root};
+  while (!stack.empty()) {
+    const Json* value = stack.back();
+    stack.pop_back();
+    if (value->is_array()) {
+      for (const Json& v : *value) {
+        if (v.is_structured()) stack.push_back(&v);
+      }
+      continue;
+    }
+    if (!value->is_object()) continue;
+    for (const auto& [key, v] : value->items()) {
+      if (v.is_structured()) {
+        stack.push_back(&v);
+        continue;
+      }
+      if ((key != "instance" && key != "template") || !v.is_string()) continue;
+      const std::string& name = v.get_ref<const std::string&>();
+      if (CheckContentName(name) || system.FindTemplate(name) != nullptr) continue;
+      std::string relative = "templates/" + name + ".json";
+      if (queued_.insert(relative).second) toRead_.push_back(std::move(relative));
+    }
+  }
+}
+
+}  // namespace qd::content_detail

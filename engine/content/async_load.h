@@ -1,0 +1,52 @@
+#pragma once
+// Internal to the content loader: the state of one background scene load.
+//
+// Each Advance is one frame's work: first the scene file is read, then one template file
+// it names (and the templates those name) per frame, skipping templates the world has
+// already; progress climbs to 0.9 as files are read. Once everything is read and scene
+// activation is allowed, the next Advance builds the scene and replaces the old one
+// (progress 1). A file that cannot be read or parsed fails the load as soon as the
+// reading is done, with every problem the build then finds.
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/content.h"
+#include "engine/content/document.h"
+#include "engine/content/session.h"
+
+namespace qd::content_detail {
+
+class ContentSystem;
+
+class AsyncLoadState {
+ public:
+  explicit AsyncLoadState(std::string sceneName) : sceneName_(std::move(sceneName)) {}
+
+  void Advance(World& world, ContentSystem& system);
+
+  [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
+  [[nodiscard]] float progress() const { return progress_; }
+  [[nodiscard]] bool done() const { return done_; }
+  [[nodiscard]] const LoadResult& result() const { return result_; }
+  bool allowSceneActivation = true;
+
+ private:
+  void Finish(World& world);
+  void QueueTemplatesNamedIn(const Json& root, const ContentSystem& system);
+
+  std::string sceneName_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool started_ = false;
+  bool readingDone_ = false;
+  LoadResult result_;
+  DocumentCache docs_;
+  std::deque<std::string> toRead_;  // paths under the content root
+  std::set<std::string> queued_;
+  size_t read_ = 0;
+  std::vector<std::string> unreadable_;
+};
+
+}  // namespace qd::content_detail

@@ -1,0 +1,62 @@
+#pragma once
+// Internal to the content loader: fills described fields (reflect.h) from JSON values.
+// Plain values are read here; references and assets are handed to a resolver, which knows
+// the file's objects and the world's templates.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/document.h"
+#include "engine/content/errors.h"
+#include "engine/core/object.h"
+#include "engine/core/reflect.h"
+
+namespace qd::content_detail {
+
+class ReferenceResolver {
+ public:
+  virtual ~ReferenceResolver() = default;
+  // `value` is not null. Each reports its own errors and leaves the field as it was on one.
+  virtual void FillObjectRef(const Json& value, const std::string& pointer, std::string_view what,
+                             Ref<GameObject>& field) = 0;
+  virtual void FillComponentRef(const Json& value, const std::string& pointer, std::string_view what,
+                                const TypeDesc& type, void* field) = 0;
+  // The asset `name` of `type.name`, or null after reporting why.
+  virtual std::shared_ptr<const void> FindAsset(const TypeDesc& type, const std::string& name,
+                                                const std::string& pointer, std::string_view what) = 0;
+};
+
+class FieldFiller {
+ public:
+  FieldFiller(std::shared_ptr<const Document> doc, ErrorList& errors, ReferenceResolver& refs)
+      : doc_(std::move(doc)), errors_(errors), refs_(refs) {}
+
+  // Fills the described `fields` of `owner` from the JSON object `value` (at `pointer`).
+  // `ownerName` names the class or record in messages. A key equal to `reservedKey` is the
+  // caller's. Fields the object does not mention keep their values.
+  void FillFields(const std::vector<FieldDesc>& fields, void* owner, const Json& value, const std::string& pointer,
+                  std::string_view ownerName, std::string_view reservedKey = {});
+  // Fills one value of `type` at `field`; `what` names it in messages ("Mover.speed").
+  // Returns false (after reporting) when the value does not fit.
+  bool FillValue(const TypeDesc& type, void* field, const Json& value, const std::string& pointer,
+                 std::string_view what);
+
+  void Error(const std::string& pointer, std::string reason) { errors_.At(doc_, pointer, std::move(reason)); }
+  [[nodiscard]] const std::shared_ptr<const Document>& document() const { return doc_; }
+
+ private:
+  bool Mismatch(const std::string& pointer, std::string_view what, std::string_view expected, const Json& got);
+
+  std::shared_ptr<const Document> doc_;
+  ErrorList& errors_;
+  ReferenceResolver& refs_;
+  int depth_ = 0;
+};
+
+// "the string \"abc\"", "an object", "the number 2.5": what a JSON value is, for messages.
+[[nodiscard]] std::string DescribeJson(const Json& value);
+// What a field of this type accepts, for messages.
+[[nodiscard]] std::string ExpectedForm(const TypeDesc& type);
+
+}  // namespace qd::content_detail

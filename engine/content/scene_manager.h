@@ -1,0 +1,65 @@
+#pragma once
+// Scene loading by name, on the current world (World::Current()).
+//
+//   SceneManager::LoadScene("Loading");                    // at start-up, outside the frame
+//
+//   AsyncOperation op = SceneManager::LoadSceneAsync("SampleScene");   // from game code
+//   op.SetAllowSceneActivation(false);      // hold the new scene back: progress stops at 0.9
+//   ... each frame: op.progress(), and when ready op.SetAllowSceneActivation(true) ...
+//   op.isDone()                             // the new scene has replaced the old one
+//
+// A background load does one step per frame, at the end of the frame (after drawing,
+// before deferred destruction): the first step reads the scene file, each further step one
+// template file the scene needs; progress climbs to 0.9. In the first frame after that in
+// which activation is allowed, the scene is built and replaces the old one: the old scene's
+// objects are destroyed (objects kept with World::DontDestroyOnLoad and templates stay, as
+// does static state), awake and enable run for the new scene's objects and start before
+// their first frame step; progress is then 1 and the load is done. Loads queue and run one
+// at a time. A load that fails is done at once, leaves the old scene running, logs each
+// problem as an error line and keeps them in result().
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/content/content.h"
+
+namespace qd {
+
+namespace content_detail {
+class AsyncLoadState;
+}
+
+class AsyncOperation {
+ public:
+  AsyncOperation() = default;  // no load: done, progress 0
+
+  // 0 to 1; stays at 0.9 while activation is held back.
+  [[nodiscard]] float progress() const;
+  [[nodiscard]] bool isDone() const;
+  [[nodiscard]] bool allowSceneActivation() const;
+  void SetAllowSceneActivation(bool allow);
+  [[nodiscard]] const std::string& sceneName() const;
+  // Once done: ok, or every problem found.
+  [[nodiscard]] const LoadResult& result() const;
+
+ private:
+  friend class SceneManager;
+  explicit AsyncOperation(std::shared_ptr<content_detail::AsyncLoadState> state) : state_(std::move(state)) {}
+  std::shared_ptr<content_detail::AsyncLoadState> state_;  // shared by every copy of the handle
+};
+
+class SceneManager {
+ public:
+  // Loads the scene now and switches to it (see Content::LoadScene): for start-up, tools and
+  // tests; refused from inside the frame. Logs each problem as an error line.
+  static LoadResult LoadScene(std::string_view name);
+  // Starts a background load (see above); safe to call from game code.
+  static AsyncOperation LoadSceneAsync(std::string_view name);
+  // The scene the current world loaded last ("" before any).
+  [[nodiscard]] static const std::string& ActiveSceneName();
+  // The result of the latest load on the current world, immediate or background (ok
+  // before any): the app stops with status 2 when it is not ok.
+  [[nodiscard]] static const LoadResult& lastLoadResult();
+};
+
+}  // namespace qd

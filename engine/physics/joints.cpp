@@ -1,0 +1,40 @@
+#include "engine/physics/joints.h"
+
+#include "engine/physics/internal/scene.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+
+namespace qd {
+
+void Joint::DescribeFields(FieldList<Joint>& f) {
+  f.Add("connectedBody", &Joint::connectedBody).Add("anchor", &Joint::anchor).Add("axis", &Joint::axis);
+}
+
+void Joint::OnEnable() { PhysicsSystem::Of(world()).scene().AddJoint(*this); }
+
+void Joint::OnDisable() {
+  if (proxy_ != nullptr) PhysicsSystem::Of(world()).scene().RemoveJoint(*this);
+}
+
+bool Joint::isConnected() const {
+  if (proxy_ == nullptr) return false;
+  PhysicsSystem::Of(world()).scene().EnsureTopology();
+  return proxy_->constraint != nullptr;
+}
+
+void CharacterJoint::DescribeFields(FieldList<CharacterJoint>& f) {
+  f.AddBase<Joint>()
+      .Add("swingAxis", &CharacterJoint::swingAxis)
+      .Add("twistLimit", &CharacterJoint::twistLimit)
+      .Add("swing1Limit", &CharacterJoint::swing1Limit)
+      .Add("swing2Limit", &CharacterJoint::swing2Limit);
+}
+
+void HingeJoint::DescribeFields(FieldList<HingeJoint>& f) {
+  f.AddBase<Joint>()
+      .Add("useLimits", &HingeJoint::useLimits)
+      .Add("minLimit", &HingeJoint::minLimit)
+      .Add("maxLimit", &HingeJoint::maxLimit);
+}
+
+}  // namespace qd

@@ -1,0 +1,494 @@
+// Event queue
+//   - SQLite handles and small helpers
+//   - the file format and its check
+//   - opening, and moving a damaged file aside
+//   - appending and reading
+#include "engine/services/event_queue.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+// Durability: write-ahead log with synchronous=FULL, so an event is on disk when Append
+// returns. Events come a few per level, so the fsync each costs does not matter.
+
+namespace qd {
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- SQLite handles and small helpers ----------------------------------------------
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+int Prepare(sqlite3* db, const char* sql, Statement& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  out.reset(raw);
+  return rc;
+}
+
+// Runs constant SQL (one statement) to completion; `firstText` gets the first column of the
+// first row.
+int Exec(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+  Statement statement;
+  int rc = Prepare(db, sql, statement);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (first && firstText != nullptr) {
+      const unsigned char* text = sqlite3_column_text(statement.get(), 0);
+      *firstText = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// Binds the whole string, embedded NULs included; an empty one still binds as text.
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Steps a bound write once, then readies the statement for the next use.
+int RunWrite(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Quoted(const fs::path& file) {
+  std::string text = "'";
+  text += file.string();
+  text += '\'';
+  return text;
+}
+
+// ---- the file format and its check -------------------------------------------------
+
+// STRICT tables with CHECKs, so the integrity check at opening also holds every row to its
+// types and ranges.
+constexpr const char* kSchema[] = {
+    "CREATE TABLE progression_events (id INTEGER PRIMARY KEY, time_unix_ms INTEGER NOT NULL, "
+    "status INTEGER NOT NULL CHECK (status IN (1, 2)), progression TEXT NOT NULL, "
+    "score INTEGER NOT NULL CHECK (score BETWEEN -2147483648 AND 2147483647)) STRICT",
+    "CREATE TABLE app_events (id INTEGER PRIMARY KEY, time_unix_ms INTEGER NOT NULL, "
+    "name TEXT NOT NULL, value_to_sum REAL) STRICT",
+    "CREATE TABLE app_event_parameters (event_id INTEGER NOT NULL, key TEXT NOT NULL, "
+    "value TEXT NOT NULL, PRIMARY KEY (event_id, key)) STRICT, WITHOUT ROWID",
+};
+
+constexpr const char* kSchemaQuery =
+    "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
+
+int CreateSchema(sqlite3* db) {
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  for (const char* sql : kSchema) {
+    if (rc == SQLITE_OK) rc = Exec(db, sql);
+  }
+  if (rc == SQLITE_OK) return Exec(db, "COMMIT");
+  Exec(db, "ROLLBACK");
+  return rc;
+}
+
+// Every schema row as one line; the primary keys' own indexes are included, so comparing
+// with a freshly made queue leaves no room for an extra or altered object.
+int ReadSchema(sqlite3* db, std::vector<std::string>& rows) {
+  Statement statement;
+  int rc = Prepare(db, kSchemaQuery, statement);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    std::string row;
+    for (int column = 0; column < 4; ++column) {
+      row += ColumnText(statement.get(), column);
+      row += '\n';
+    }
+    rows.push_back(std::move(row));
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+const std::vector<std::string>& ExpectedSchema() {
+  static const std::vector<std::string> rows = [] {
+    std::vector<std::string> result;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database db(raw);
+    if (db != nullptr && CreateSchema(db.get()) == SQLITE_OK) ReadSchema(db.get(), result);
+    return result;
+  }();
+  return rows;
+}
+
+// ---- opening, and moving a damaged file aside --------------------------------------
+
+// A queue's open database with the statements that write to it; the statements come after
+// the database so they are finalized before it closes.
+struct Connection {
+  Database db;
+  Statement addProgression;
+  Statement addAppEvent;
+  Statement addParameter;
+  Statement begin;
+  Statement commit;
+  Statement rollback;
+};
+
+enum class Outcome { Ok, Damaged, Unusable };
+
+struct OpenResult {
+  Outcome outcome = Outcome::Ok;
+  std::string problem;
+};
+
+OpenResult Failed(int rc, sqlite3* db) {
+  int primary = rc & 0xff;
+  bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return {damaged ? Outcome::Damaged : Outcome::Unusable,
+          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+int PrepareWrites(Connection& c) {
+  sqlite3* db = c.db.get();
+  int rc = Prepare(db,
+                   "INSERT INTO progression_events (time_unix_ms, status, progression, score) "
+                   "VALUES (?1, ?2, ?3, ?4)",
+                   c.addProgression);
+  if (rc == SQLITE_OK) {
+    rc = Prepare(db, "INSERT INTO app_events (time_unix_ms, name, value_to_sum) VALUES (?1, ?2, ?3)",
+                 c.addAppEvent);
+  }
+  if (rc == SQLITE_OK) {
+    rc = Prepare(db, "INSERT INTO app_event_parameters (event_id, key, value) VALUES (?1, ?2, ?3)",
+                 c.addParameter);
+  }
+  if (rc == SQLITE_OK) rc = Prepare(db, "BEGIN IMMEDIATE", c.begin);
+  if (rc == SQLITE_OK) rc = Prepare(db, "COMMIT", c.commit);
+  if (rc == SQLITE_OK) rc = Prepare(db, "ROLLBACK", c.rollback);
+  return rc;
+}
+
+// Memory only: cannot meet a damaged file, only running out of memory.
+bool OpenMemory(Connection& connection) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection ready;
+  ready.db.reset(raw);
+  if (rc == SQLITE_OK) rc = CreateSchema(raw);
+  if (rc == SQLITE_OK) rc = PrepareWrites(ready);
+  if (rc != SQLITE_OK) return false;
+  connection = std::move(ready);
+  return true;
+}
+
+OpenResult OpenFile(const fs::path& file, Connection& connection) {
+  // SQLite reads "file:..." as a URI and ":memory:" as no file; an absolute path is a path.
+  std::error_code ec;
+  fs::path absolute = fs::absolute(file, ec);
+  if (ec) return {Outcome::Unusable, ec.message()};
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection ready;
+  ready.db.reset(raw);  // SQLite hands back a handle even when opening fails
+  if (rc != SQLITE_OK) return {Outcome::Unusable, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, 2000);  // another copy of the game writing the same file
+
+  std::string verdict;
+  rc = Exec(raw, "PRAGMA integrity_check(1)", &verdict);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  if (verdict != "ok") return {Outcome::Damaged, "integrity check failed: " + verdict};
+
+  std::vector<std::string> schema;
+  rc = ReadSchema(raw, schema);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  bool isNew = schema.empty();
+  // Without the reference layout (no memory to make it) a sound file would look damaged.
+  if (ExpectedSchema().empty()) return {Outcome::Unusable, "cannot check the file's layout"};
+  if (!isNew && schema != ExpectedSchema()) {
+    return {Outcome::Damaged, "it holds tables that are not an event queue's"};
+  }
+
+  std::string journalMode;
+  rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  if (journalMode != "wal") return {Outcome::Unusable, "cannot use a write-ahead log here"};
+  rc = Exec(raw, "PRAGMA synchronous = FULL");
+  if (rc == SQLITE_OK && isNew) rc = CreateSchema(raw);
+  // Taking the write lock proves now, not at the first event, that the file is writable.
+  if (rc == SQLITE_OK) rc = Exec(raw, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
+  if (rc == SQLITE_OK) rc = PrepareWrites(ready);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  connection = std::move(ready);
+  return {};
+}
+
+fs::path WithSuffix(fs::path path, std::string_view suffix) {
+  path += std::string(suffix);
+  return path;
+}
+
+// SQLite's files beside the database travel with it, so a stale log never replays into
+// the fresh file.
+constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%SZ", &utc);
+  return std::string(text, length);
+}
+
+// Renames `file` and its side files to a free "<file>.corrupt-<time>[-n]".
+bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& problem) {
+  const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
+  movedTo = base;
+  for (int n = 2; Exists(movedTo) || Exists(WithSuffix(movedTo, "-wal")); ++n) {
+    if (n > 1000) {
+      problem = "no free name next to it";
+      return false;
+    }
+    movedTo = WithSuffix(base, "-" + std::to_string(n));
+  }
+  std::error_code ec;
+  fs::rename(file, movedTo, ec);
+  if (ec) {
+    problem = ec.message();
+    return false;
+  }
+  for (std::string_view suffix : kSideSuffixes) {
+    fs::path side = WithSuffix(file, suffix);
+    if (!Exists(side)) continue;
+    fs::rename(side, WithSuffix(movedTo, suffix), ec);
+    if (ec && !fs::remove(side, ec)) {
+      problem = "cannot move or remove " + Quoted(side);
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr const char* kMemoryOnly = "; events will be kept only until the game quits";
+
+}  // namespace
+
+std::int64_t NowUnixMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct EventQueue::Impl {
+  fs::path file;
+  Connection connection;
+  bool persistent = false;
+
+  void Open();
+  void OpenInMemory();
+  bool Write(const char* what, const std::string& name, int rc);
+};
+
+void EventQueue::Impl::OpenInMemory() {
+  if (!OpenMemory(connection)) Log::Error("Cannot start an event queue in memory; events will be lost.");
+}
+
+void EventQueue::Impl::Open() {
+  if (file.empty()) {
+    OpenInMemory();
+    return;
+  }
+  std::error_code ec;
+  if (fs::path folder = file.parent_path(); !folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    Log::Error("Cannot create the folder of event queue " + Quoted(file) + " (" + ec.message() +
+               ")" + kMemoryOnly + ".");
+    OpenInMemory();
+    return;
+  }
+  OpenResult result = OpenFile(file, connection);
+  if (result.outcome == Outcome::Ok) {
+    persistent = true;
+    return;
+  }
+  if (result.outcome == Outcome::Unusable) {
+    Log::Error("Cannot use event queue " + Quoted(file) + " (" + result.problem + ")" +
+               kMemoryOnly + ". Check that the file and its folder are writable.");
+    OpenInMemory();
+    return;
+  }
+  fs::path movedTo;
+  std::string moveProblem;
+  if (!MoveAside(file, movedTo, moveProblem)) {
+    Log::Error("Event queue " + Quoted(file) + " is damaged (" + result.problem +
+               ") and could not be moved aside (" + moveProblem + ")" + kMemoryOnly + ".");
+    OpenInMemory();
+    return;
+  }
+  OpenResult fresh = OpenFile(file, connection);
+  if (fresh.outcome != Outcome::Ok) {
+    Log::Error("Event queue " + Quoted(file) + " was damaged (" + result.problem +
+               ") and was moved to " + Quoted(movedTo) + ", but a new one cannot be started (" +
+               fresh.problem + ")" + kMemoryOnly + ".");
+    OpenInMemory();
+    return;
+  }
+  persistent = true;
+  Log::Error("Event queue " + Quoted(file) + " was damaged (" + result.problem + "); moved it to " +
+             Quoted(movedTo) + " and started an empty queue.");
+}
+
+bool EventQueue::Impl::Write(const char* what, const std::string& name, int rc) {
+  if (rc == SQLITE_OK) return true;
+  Log::Error(std::string("Could not queue ") + what + " '" + name + "' in " +
+             (file.empty() ? std::string("memory") : Quoted(file)) + " (" +
+             (connection.db != nullptr ? sqlite3_errmsg(connection.db.get()) : "no queue") +
+             "); the event is lost.");
+  return false;
+}
+
+EventQueue::EventQueue(fs::path file) : impl_(std::make_unique<Impl>()) {
+  impl_->file = std::move(file);
+  impl_->Open();
+}
+
+EventQueue::~EventQueue() = default;
+
+// ---- appending and reading ---------------------------------------------------------
+
+bool EventQueue::Append(const ProgressionEvent& event) {
+  sqlite3_stmt* s = impl_->connection.addProgression.get();
+  if (s == nullptr) return impl_->Write("progression event", event.progression, SQLITE_ERROR);
+  sqlite3_bind_int64(s, 1, event.timeUnixMs);
+  sqlite3_bind_int(s, 2, static_cast<int>(event.status));
+  BindText(s, 3, event.progression);
+  sqlite3_bind_int(s, 4, event.score);
+  return impl_->Write("progression event", event.progression, RunWrite(s));
+}
+
+bool EventQueue::Append(const AppEvent& event) {
+  Connection& c = impl_->connection;
+  if (c.db == nullptr) return impl_->Write("app event", event.name, SQLITE_ERROR);
+  int rc = RunWrite(c.begin.get());
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* s = c.addAppEvent.get();
+    sqlite3_bind_int64(s, 1, event.timeUnixMs);
+    BindText(s, 2, event.name);
+    if (event.valueToSum && !std::isnan(*event.valueToSum)) {
+      sqlite3_bind_double(s, 3, *event.valueToSum);
+    } else {
+      sqlite3_bind_null(s, 3);
+    }
+    rc = RunWrite(s);
+  }
+  const sqlite3_int64 id = sqlite3_last_insert_rowid(c.db.get());
+  for (auto it = event.parameters.begin(); rc == SQLITE_OK && it != event.parameters.end(); ++it) {
+    sqlite3_stmt* s = c.addParameter.get();
+    sqlite3_bind_int64(s, 1, id);
+    BindText(s, 2, it->first);
+    BindText(s, 3, it->second);
+    rc = RunWrite(s);
+  }
+  if (rc == SQLITE_OK) rc = RunWrite(c.commit.get());
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(c.db.get())) {
+    // Keep the error of the failed step for the message, not the rollback's.
+    std::string problem = sqlite3_errmsg(c.db.get());
+    RunWrite(c.rollback.get());
+    Log::Error("Could not queue app event '" + event.name + "' (" + problem + "); the event is lost.");
+    return false;
+  }
+  return impl_->Write("app event", event.name, rc);
+}
+
+std::vector<ProgressionEvent> EventQueue::progressionEvents() const {
+  std::vector<ProgressionEvent> events;
+  sqlite3* db = impl_->connection.db.get();
+  if (db == nullptr) return events;
+  Statement statement;
+  int rc = Prepare(db,
+                   "SELECT time_unix_ms, status, progression, score FROM progression_events "
+                   "ORDER BY id",
+                   statement);
+  sqlite3_stmt* s = statement.get();
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    ProgressionEvent& event = events.emplace_back();
+    event.timeUnixMs = sqlite3_column_int64(s, 0);
+    event.status = static_cast<ProgressionStatus>(sqlite3_column_int(s, 1));
+    event.progression = ColumnText(s, 2);
+    event.score = sqlite3_column_int(s, 3);
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    Log::Error(std::string("Could not read the queued progression events (") + sqlite3_errmsg(db) + ").");
+  }
+  return events;
+}
+
+std::vector<AppEvent> EventQueue::appEvents() const {
+  std::vector<AppEvent> events;
+  sqlite3* db = impl_->connection.db.get();
+  if (db == nullptr) return events;
+  Statement statement;
+  int rc = Prepare(db,
+                   "SELECT e.id, e.time_unix_ms, e.name, e.value_to_sum, p.key, p.value "
+                   "FROM app_events e LEFT JOIN app_event_parameters p ON p.event_id = e.id "
+                   "ORDER BY e.id",
+                   statement);
+  sqlite3_stmt* s = statement.get();
+  sqlite3_int64 lastId = 0;
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    rc = SQLITE_OK;
+    sqlite3_int64 id = sqlite3_column_int64(s, 0);
+    if (events.empty() || id != lastId) {
+      lastId = id;
+      AppEvent& event = events.emplace_back();
+      event.timeUnixMs = sqlite3_column_int64(s, 1);
+      event.name = ColumnText(s, 2);
+      if (sqlite3_column_type(s, 3) != SQLITE_NULL) event.valueToSum = sqlite3_column_double(s, 3);
+    }
+    if (sqlite3_column_type(s, 4) != SQLITE_NULL) {
+      events.back().parameters.insert_or_assign(ColumnText(s, 4), ColumnText(s, 5));
+    }
+  }
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    Log::Error(std::string("Could not read the queued app events (") + sqlite3_errmsg(db) + ").");
+  }
+  return events;
+}
+
+const fs::path& EventQueue::file() const { return impl_->file; }
+
+bool EventQueue::persistent() const { return impl_->persistent; }
+
+}  // namespace qd

@@ -1,0 +1,45 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace qd::app {
+namespace {
+
+TEST(Options, ParsesTheDocumentedForms) {
+  ParseResult r = ParseOptions({"--headless", "--autoplay", "--levels", "5", "--seed", "7", "--frames", "120",
+                                "--screenshot", "out.png", "--size", "360x640", "--data-dir", "d", "--content", "c"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.levels, 5);
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_EQ(r.options.frames, 120);
+  EXPECT_EQ(r.options.screenshot, "out.png");
+  EXPECT_EQ(r.options.width, 360);
+  EXPECT_EQ(r.options.height, 640);
+  EXPECT_EQ(r.options.dataDir, "d");
+  EXPECT_EQ(r.options.contentDir, "c");
+}
+
+TEST(Options, RejectsBadCommandLinesWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string messagePart;
+  };
+  const Case cases[] = {
+      {{"--nope"}, "unknown option '--nope'"},
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "0"}, "whole number from 1"},
+      {{"--frames", "12x"}, "not '12x'"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--size", "720by1280"}, "WIDTHxHEIGHT"},
+      {{"--levels", "2"}, "goes with --autoplay"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = ParseOptions(c.args);
+    EXPECT_NE(r.error.find(c.messagePart), std::string::npos) << c.args[0] << " -> " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace qd::app

@@ -1,0 +1,219 @@
+// Problems in content files: each is reported as file, JSON location and reason; every
+// problem of a load is reported; a load with problems leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "tests/engine/content/test_content.h"
+
+namespace qd::test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+struct ErrorCase {
+  const char* name;
+  Files files;
+  const char* file;     // the error's file ends with this
+  const char* pointer;  // exactly
+  int line;             // exactly, when above 0
+  const char* reason;   // the error's reason contains this
+};
+
+const char* kTemplateT = R"({"name": "T", "children": [{"name": "Body"}]})";
+
+const std::vector<ErrorCase>& Cases() {
+  static const std::vector<ErrorCase> cases = {
+      {"bad JSON",
+       {{"scenes/Main.json", "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}"}},
+       "scenes/Main.json", "", 3, "invalid JSON: syntax error"},
+      {"unknown component class",
+       {{"scenes/Main.json", "{\"objects\": [\n  {\"name\": \"A\", \"components\": {\"Markr\": {}}}\n]}"}},
+       "scenes/Main.json", "/objects/0/components/Markr", 2, "unknown component class 'Markr'"},
+      {"unknown field",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Marker": {"idd": 3}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker/idd", 1, "Marker has no field 'idd' (did you mean 'id'?)"},
+      {"wrong value type",
+       {{"scenes/Main.json", "{\"objects\": [\n{\"components\": {\"Marker\": {\n  \"id\": \"three\"}}}]}"}},
+       "scenes/Main.json", "/objects/0/components/Marker/id", 3,
+       "Marker.id: expected a whole number, got the string \"three\""},
+      {"whole number out of range",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Marker": {"id": 3000000000}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker/id", 0, "out of range"},
+      {"malformed colour",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"tint": "#12345"}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Everything/tint", 0, "expected a colour"},
+      {"broken reference path",
+       {{"scenes/Main.json",
+         R"({"objects": [{"components": {"Marker": {"partner": {"ref": "B/Nope"}}}}, {"name": "B"}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker/partner/ref", 0, "no object 'Nope' under 'B'"},
+      {"ambiguous reference path",
+       {{"scenes/Main.json",
+         R"({"objects": [{"components": {"Marker": {"partner": {"ref": "B/C"}}}},
+                         {"name": "B", "children": [{"name": "C"}, {"name": "C"}]}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker/partner/ref", 0, "ambiguous: 2 objects named 'C'"},
+      {"reference to an object without the component",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Marker": {"partner": {"ref": "B"}}}}, {"name": "B"}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker/partner", 0, "'B' has no Marker component"},
+      {"missing template",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "Ghost"}]})"}},
+       "scenes/Main.json", "/objects/0/instance", 1, "no template 'Ghost'"},
+      {"template name leaving the content folder",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "../secret"}]})"}},
+       "scenes/Main.json", "/objects/0/instance", 0, "is not a template name"},
+      {"missing asset",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"shape": "Hexagon"}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Everything/shape", 0, "no shape asset 'Hexagon'"},
+      {"asset description rejected by its builder",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"shape": "Bad"}}}]})"},
+        {"shapes/Bad.json", R"({"corners": 2})"}},
+       "shapes/Bad.json", "/corners", 1, "shape 'Bad'.corners: a shape has at least 3 corners"},
+      {"cyclic template instancing",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "A"}]})"},
+        {"templates/A.json", R"({"children": [{"instance": "B"}]})"},
+        {"templates/B.json", R"({"children": [{"instance": "A"}]})"}},
+       "templates/B.json", "/children/0/instance", 1, "cyclic template instancing: A -> B -> A"},
+      {"template holding a copy of itself",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "Loop"}]})"},
+        {"templates/Loop.json", R"({"children": [{"name": "X", "children": [{"instance": "Loop"}]}]})"}},
+       "templates/Loop.json", "/children/0/children/0/instance", 0, "cyclic template instancing: Loop -> Loop"},
+      {"problem inside a template",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T"}]})"},
+        {"templates/T.json", "{\n\"components\": {\"Marker\": {\"id\": 1.5}}}"}},
+       "templates/T.json", "/components/Marker/id", 2, "expected a whole number, got the number 1.5"},
+      {"bad JSON in a template",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T"}]})"}, {"templates/T.json", R"({"name": "T")"}},
+       "templates/T.json", "", 1, "invalid JSON"},
+      {"template reaching into a scene",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T"}, {"name": "Player"}]})"},
+        {"templates/T.json", R"({"components": {"Marker": {"partner": {"ref": "/Player"}}}})"}},
+       "templates/T.json", "/components/Marker/partner/ref", 0, "a template cannot refer to objects of a scene"},
+      {"override of a path the template lacks",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T", "overrides": {"Body/Nose": {"active": false}}}]})"},
+        {"templates/T.json", kTemplateT}},
+       "scenes/Main.json", "/objects/0/overrides/Body~1Nose", 0, "no object 'Nose' under 'Body'"},
+      {"missing scene", {}, "scenes/Main.json", "", 0, "no scene 'Main'"},
+      {"misspelt object key",
+       {{"scenes/Main.json", R"({"objects": [{"name": "A", "compnents": {}}]})"}},
+       "scenes/Main.json", "/objects/0/compnents", 0, "unknown key 'compnents' (did you mean 'components'?)"},
+      {"layer out of range",
+       {{"scenes/Main.json", R"({"objects": [{"layer": 40}]})"}}, "scenes/Main.json", "/objects/0/layer", 0,
+       "40 is not a layer"},
+      {"malformed component key",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Marker#0": {}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Marker#0", 0, "is not a component key"},
+  };
+  return cases;
+}
+
+class ContentErrorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterTestComponents(); }
+  void SetUp() override {
+    Assets::Clear();
+    RegisterShapes();
+  }
+  void TearDown() override { Assets::Clear(); }
+};
+
+bool Matches(const ContentError& e, const ErrorCase& c) {
+  std::string_view file(e.file);
+  std::string_view suffix(c.file);
+  return file.size() >= suffix.size() && file.substr(file.size() - suffix.size()) == suffix && e.pointer == c.pointer &&
+         (c.line == 0 || e.line == c.line) && e.reason.find(c.reason) != std::string::npos;
+}
+
+TEST_F(ContentErrorTest, EachProblemNamesItsFileLocationAndReason) {
+  for (const ErrorCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    TempContent content;
+    for (const auto& [path, text] : c.files) content.Write(path, text);
+    World world;
+    LoadResult r = Content::LoadScene(world, "Main");
+    EXPECT_FALSE(r.ok);
+    bool found = false;
+    for (const ContentError& e : r.errors) found = found || Matches(e, c);
+    EXPECT_TRUE(found) << "expected " << c.file << ": " << c.pointer << " (line " << c.line << "): " << c.reason
+                       << "\ngot:\n"
+                       << r.Summary();
+    EXPECT_TRUE(world.objects().empty()) << "a failed load leaves no objects, templates included";
+  }
+}
+
+TEST_F(ContentErrorTest, MessagesReadFileLocationReason) {
+  TempContent content;
+  content.Write("scenes/Main.json", "{\"objects\": [\n  {\"components\": {\"Marker\": {\"id\": true}}}\n]}");
+  content.Write("scenes/Broken.json", "{\"objects\": [\n  {]\n}");
+  World world;
+  LoadResult r = Content::LoadScene(world, "Main");
+  ASSERT_EQ(r.errors.size(), 1u) << r.Summary();
+  EXPECT_EQ(r.errors[0].ToString(), (content.dir() / "scenes/Main.json").generic_string() +
+                                        ": /objects/0/components/Marker/id (line 2): Marker.id: expected a whole "
+                                        "number, got true");
+  r = Content::LoadScene(world, "Broken");
+  ASSERT_EQ(r.errors.size(), 1u) << r.Summary();
+  EXPECT_EQ(r.errors[0].line, 2);
+  EXPECT_EQ(r.errors[0].column, 4);
+  EXPECT_EQ(r.errors[0].ToString().rfind((content.dir() / "scenes/Broken.json").generic_string() +
+                                             ": line 2, column 4: invalid JSON: ",
+                                         0),
+            0u)
+      << r.errors[0].ToString();
+}
+
+TEST_F(ContentErrorTest, EveryProblemOfALoadIsReported) {
+  TempContent content;
+  content.Write("templates/T.json", R"({"components": {"Marker": {"idd": 1}}})");
+  content.Write("scenes/Main.json", R"({"objects": [
+    {"components": {"Markr": {}}},
+    {"components": {"Marker": {"id": "x", "partner": {"ref": "Nobody"}}}},
+    {"instance": "Ghost"},
+    {"instance": "T"},
+    {"instance": "T", "name": "Second copy"}
+  ]})");
+  World world;
+  LoadResult r = Content::LoadScene(world, "Main");
+  std::vector<std::string> where;
+  for (const ContentError& e : r.errors) {
+    where.push_back(std::filesystem::path(e.file).filename().string() + ":" + e.pointer);
+  }
+  EXPECT_EQ(where, (std::vector<std::string>{"Main.json:/objects/0/components/Markr", "Main.json:/objects/2/instance",
+                                             "T.json:/components/Marker/idd",
+                                             "Main.json:/objects/1/components/Marker/id",
+                                             "Main.json:/objects/1/components/Marker/partner/ref"}))
+      << r.Summary();
+}
+
+TEST_F(ContentErrorTest, AFailedLoadLeavesTheRunningSceneAsItWas) {
+  TempContent content;
+  content.Write("templates/T.json", R"({"components": {"Recorder": {"label": "t"}}})");
+  content.Write("scenes/Good.json", R"({"objects": [{"name": "Kept", "components": {"Recorder": {"label": "good"}}}]})");
+  content.Write("scenes/Bad.json", R"({"objects": [
+    {"name": "New", "components": {"Recorder": {"label": "bad"}}},
+    {"instance": "T"},
+    {"components": {"Marker": {"id": false}}}
+  ]})");
+  World world;
+  ASSERT_TRUE(SceneManager::LoadScene("Good").ok);
+  Recorder::log.clear();
+  LogCapture logged;
+  LoadResult r = SceneManager::LoadScene("Bad");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(Recorder::log.empty()) << "nothing of the bad scene woke, nothing of the good one was destroyed";
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+  EXPECT_FALSE(SceneManager::lastLoadResult().ok);
+  ASSERT_EQ(SceneObjectCount(world), 1u);
+  EXPECT_NE(world.Find("Kept"), nullptr);
+  for (const auto& o : world.objects()) EXPECT_FALSE(o->isTemplate()) << o->name << " was left behind";
+  EXPECT_TRUE(logged.Contains("Scene 'Bad' was not loaded (1 problems):"));
+  EXPECT_TRUE(logged.Contains("/objects/2/components/Marker/id"));
+  Recorder::log.clear();
+}
+
+}  // namespace
+}  // namespace qd::test
