@@ -1,6 +1,7 @@
 // Sliders, images, text layout, outlines, canvas groups and what is not drawn.
 #include <gtest/gtest.h>
 
+#include "engine/core/assets.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -253,6 +254,18 @@ TEST_F(TextTest, OutlineDrawsFourShiftedCopiesUnderneath) {
   }
   outline.SetEnabled(false);
   EXPECT_EQ(Draw().vertices().size(), 6u);
+}
+
+TEST_F(TextTest, FontsAreFoundByFileNameAndNeverOutsideTheFontFolder) {
+  RegisterFonts();
+  EXPECT_EQ(Font::Find("DejaVuSans"), Font::Default());
+  auto bold = Font::Find("DejaVuSans-Bold");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(Assets::Get<Font>("DejaVuSans-Bold"), bold);
+  EXPECT_NE(bold->AtlasFor(20), nullptr);
+  for (const char* bad : {"../../../etc/passwd", "/etc/passwd", "sub/DejaVuSans", "", "NoSuchFont"}) {
+    EXPECT_EQ(Font::Find(bad), nullptr) << bad;
+  }
 }
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {
