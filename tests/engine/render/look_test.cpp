@@ -1,6 +1,7 @@
 // The look of a small scene drawn by the OpenGL backend at 360×640 and read back: colours
 // where each thing belongs, fog, the background gradient, post effects, shadows and the
 // interface. Runs wherever a GL context can be made (CI: SDL_VIDEODRIVER=offscreen).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -326,6 +327,65 @@ TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.25f), sy), Color::Green(), 0.02f, "slider fill");
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.35f), sy), Color::Black(), 0.02f, "slider background");
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.9f), sy), Color::Black(), 0.02f, "slider background end");
+}
+
+// The close request stays with the shared window; no other test pumps its events.
+TEST_F(LookTest, WindowEventsFeedThePointerAndKeysAndCloseEndsTheLoop) {
+  Input& input = world.input();
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 100;
+  e.button.y = 40;  // window points from the top-left
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_SPACE;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+  EXPECT_EQ(input.mousePosition(), (Vec2{100, kHeight - 40}));  // pixels from the bottom-left
+  EXPECT_TRUE(input.GetKeyDown(Key::Space));
+  input.EndFrame();
+
+  // Touch: the first finger is the pointer, a second one is ignored.
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 40;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButtonUp(0));
+  input.EndFrame();
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 7;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.75f;
+  push(f);
+  f.tfinger.fingerId = 8;
+  f.tfinger.x = 0.9f;
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_EQ(input.mousePosition(), (Vec2{0.25f * kWidth, 0.25f * kHeight}));
+  f.type = SDL_FINGERUP;  // the second finger lifts: nothing
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  f.tfinger.fingerId = 7;
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_FALSE(input.GetMouseButton(0));
+
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(window_->PumpEvents(input));
+  EXPECT_TRUE(window_->closeRequested());
 }
 
 }  // namespace
