@@ -270,8 +270,10 @@ void OpenWindowAndShowFirstFrame() {
     rs.backend().ReadPixels(pixels);
     window->SwapBuffers();
     const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - g_processStart).count();
-    std::printf("render_bench: %dx%d, window and GL context %.1f ms after process start, first frame %.1f ms\n",
-                window->drawableWidth(), window->drawableHeight(), openedMs, firstMs);
+    std::printf(
+        "render_bench: %dx%d, window and GL context %.1f ms after process start, first frame %.1f ms; "
+        "graphics memory %d MB\n",
+        window->drawableWidth(), window->drawableHeight(), openedMs, firstMs, SystemInfo::graphicsMemorySize());
     rs.SetBackend(nullptr);
   }
   g_window = window.release();
