@@ -1,3 +1,6 @@
+// Every form is replaced, so whatever a library allocates (the GL driver's shader compiler
+// uses the nothrow forms too) is freed by the matching replacement, which AddressSanitizer
+// needs. A file of its own: inlined into a test's code, GCC would warn about new/free pairs.
 #include "tests/support/alloc_counter.h"
 
 #include <atomic>
