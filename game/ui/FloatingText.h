@@ -8,7 +8,9 @@
 // and grown by one whenever a type's texts are all in use; pools never shrink and texts
 // are never destroyed, so showing a text normally creates nothing. The manager's object
 // belongs on a screen canvas: its texts are placed in screen pixels under it, each type's
-// texts under a holder object named "<type name>Parent".
+// texts under a holder object named "<type name>Parent". The text template (`objectToPool`)
+// carries a FloatingTextComponent and, below it, a Text (with an Outline for outlined
+// styles) and, for styles with icons, an Image.
 //
 // Types the game uses: 0 gains ("+50", "100", heals), 1 hits and damage numbers, 2 strong
 // hits ("+30", "10000"), 3 "miss", 4 losses (damage-zone ticks).

@@ -24,6 +24,10 @@ class RunningFlag {
 }  // namespace
 
 void FloatingTextComponent::OnEnable() {
+  // Searched once: a template without an icon would otherwise search (and allocate) at
+  // every showing.
+  if (searchedParts_) return;
+  searchedParts_ = true;
   if (!text) text = GetComponentInChildren<Text>(true);
   if (!icon) icon = GetComponentInChildren<Image>(true);
   if (!outline) outline = GetComponentInChildren<Outline>(true);

@@ -29,7 +29,8 @@ class FloatingTextComponent final : public Component {
   QD_COMPONENT(FloatingTextComponent)
 
  public:
-  // Settings; when empty, the first of each among the object and its descendants.
+  // Settings; when empty at the first enabling, the first of each among the object and
+  // its descendants. A text object without an Image simply shows no icon.
   Ref<Text> text;
   Ref<Image> icon;
 
@@ -65,6 +66,7 @@ class FloatingTextComponent final : public Component {
  private:
   Routine Animate();
   bool animating_ = false;
+  bool searchedParts_ = false;
 };
 
 }  // namespace qd
