@@ -43,7 +43,9 @@ TEST_F(FloatingTextContent, GameStylesLoadWithTheTypesTheGameUses) {
     const ScriptableText& s = list->scriptableText[static_cast<size_t>(type)];
     EXPECT_EQ(list->GetName(type), names[type]);
     EXPECT_FALSE(s._onScreen());  // all shown over the world point they are given
-    EXPECT_GE(s._fontSize(), 30);  // readable on a phone (canvas units of 720×1280)
+    EXPECT_GE(s._fontSize(), 30);  // readable on a phone (canvas units of 720×1280), in bold
+    ASSERT_NE(s._font(), nullptr);
+    EXPECT_NE(s._font()->path().find("Bold"), std::string::npos);
     EXPECT_TRUE(s.useOutline);
     const float lifetime = std::max(s._animCurveX().lastKeyTime(), s._animCurveY().lastKeyTime());
     EXPECT_GE(lifetime, 0.6f);
