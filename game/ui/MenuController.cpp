@@ -42,8 +42,7 @@ bool IsUp(const Ref<GameObject>& panel) {
 std::string FormatWith(const std::string& format, int value) {
   constexpr std::string_view kSlot = "{0}";
   const std::string number = std::to_string(value);
-  std::string out;
-  out.reserve(format.size() + number.size());
+  std::string out;  // short messages stay in the string's own buffer
   size_t from = 0;
   for (size_t at = format.find(kSlot); at != std::string::npos; at = format.find(kSlot, from)) {
     out.append(format, from, at - from).append(number);
