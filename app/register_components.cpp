@@ -11,13 +11,16 @@
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
+#include "game/effects/register.h"
 
 namespace qd::app {
 
 namespace {
 
-// Asset kinds that content files describe: sounds, animation clips and controllers.
+// Asset kinds that content files describe: sounds, animation clips and controllers (the
+// render module registers meshes and materials itself).
 void RegisterAssetKinds() {
+
   Assets::RegisterKind<SoundDesc, AudioClip>([](const SoundDesc& d, AssetContext& ctx) -> std::shared_ptr<const AudioClip> {
     if (auto problem = FindSoundDescError(d)) {
       ctx.Error("", *problem);
@@ -46,6 +49,12 @@ void RegisterAssetKinds() {
 
 }  // namespace
 
+std::filesystem::path DefaultContentDir() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("content", ec)) return "content";
+  return std::filesystem::path(QD_SOURCE_CONTENT_DIR);
+}
+
 void RegisterAllComponents() {
   RegisterAssetKinds();
   RegisterAnimationComponents();
@@ -54,6 +63,7 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUiComponents();
   RegisterAudioGameComponents();
+  RegisterEffectsGameComponents();
 }
 
 }  // namespace qd::app
