@@ -94,7 +94,7 @@ class MenuController : public MySingleton<MenuController> {
   Ref<Text> totalScore;
   Ref<Text> curLevel;
   Ref<CanvasGroup> startCanvasGrp;
-  // A level label in the 3D scene; the scene sets it (a template cannot name it).
+  // A level label in the 3D scene (a Text on a world-space canvas); the scene sets it.
   Ref<Text> floorLevelTxt;
   // LEVEL PASS MENU
   Ref<GameObject> levelPassedMenu;

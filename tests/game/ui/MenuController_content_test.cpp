@@ -197,7 +197,7 @@ TEST_F(MenuScene, EveryWidgetFitsAPortraitScreenAndEveryTextItsBox) {
 TEST_F(MenuScene, TheCanvasPlaysItsPartInTheScene) {
   ASSERT_NE(menu, nullptr);
   menu->HUDSetLevel(4);
-  EXPECT_EQ(world.Find("FloorLabel")->GetComponent<Text>()->text, "Level 4");
+  EXPECT_EQ(world.Find("FloorLabel")->transform().Find("Text")->GetComponent<Text>()->text, "Level 4");
   EXPECT_EQ(TextAt("HUD/Level"), "Level 4");
   EXPECT_EQ(TextAt("HUD/FromLevel/Number"), "4");
   EXPECT_EQ(TextAt("HUD/ToLevel/Number"), "5");
