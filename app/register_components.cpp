@@ -12,6 +12,7 @@
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
 #include "game/effects/register.h"
+#include "game/ui/floating_text_register.h"
 
 namespace qd::app {
 
@@ -64,6 +65,7 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterAudioGameComponents();
   RegisterEffectsGameComponents();
+  RegisterFloatingTextGameComponents();
 }
 
 }  // namespace qd::app
