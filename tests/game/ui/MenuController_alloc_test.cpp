@@ -1,0 +1,92 @@
+// The game canvas in steady play allocates nothing: a round of the start-screen tap, score
+// and progress changes, the boss bar with its hits, the fever meter and the level-passed
+// cycle, drawn every frame, reaches the heap not once after a first round has warmed the
+// routine and tween pools and the glyph atlas. (Combo texts are copies of a template, so
+// they are left out.) This file replaces operator new for its whole program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/animation/animation_components.h"
+#include "engine/content/content.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/register.h"
+#include "game/ui/MenuController.h"
+#include "game/ui/menu_register.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace qd {
+namespace {
+
+constexpr float kFrameSec = 1.0f / 60;
+
+void Run(World& world, int frames) {
+  for (int i = 0; i < frames; ++i) world.Tick(kFrameSec);
+}
+
+void PlayARound(World& world, MenuController& menu) {
+  menu.ShowStartMenu();
+  Run(world, 90);
+  menu.HideStartMenu();
+  menu.HUDSetLevel(12);
+  menu.HUDSetLevelProgressMax(9);
+  for (int kill = 0; kill < 30; ++kill) {
+    menu.UpdateHudScore(1000 + kill * 37);
+    menu.HUDUpdateLevelProgress(static_cast<float>(kill % 10));
+    if (kill % 10 == 9) menu.UpdateFever();
+    Run(world, 3);
+  }
+  menu.BossSetName("Melco Zak");
+  menu.BossCanvasShow(true);
+  menu.BossInitLives(5);
+  for (int hit = 0; hit < 5; ++hit) {
+    menu.BossDecreaseCurLive(1);
+    Run(world, 20);
+  }
+  menu.BossCanvasShow(false);
+  menu.ShowLevelPassMenu(12);
+  Run(world, 300);  // the whole cycle, the HUD back at its end
+}
+
+TEST(MenuSteadyPlay, ARoundOfPlayAllocatesNothingOnceWarm) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "routine frames are not pooled under AddressSanitizer";
+#endif
+  RegisterUiComponents();
+  RegisterAnimationComponents();
+  RegisterMenuGameComponents();
+  const char* source = std::getenv("QD_SOURCE_DIR");
+  Content::SetRoot(std::string(source != nullptr ? source : ".") + "/content");
+  World world;
+  RenderSystem::Of(world).SetScreenSize(360, 640);
+  LoadResult result;
+  GameObject* tpl = Content::LoadTemplate(world, "GameCanvas", result);
+  ASSERT_NE(tpl, nullptr) << result.Summary();
+  MenuController* menu = world.Instantiate(*tpl).GetComponent<MenuController>();
+  ASSERT_NE(menu, nullptr);
+  world.Tick(kFrameSec);
+
+  PlayARound(world, *menu);
+  const long before = g_allocations.load();
+  PlayARound(world, *menu);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_FALSE(RenderSystem::Of(world).lastFrame().overlay.empty());  // the HUD was drawn
+}
+
+}  // namespace
+}  // namespace qd
