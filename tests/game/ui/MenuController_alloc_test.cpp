@@ -2,12 +2,9 @@
 // and progress changes, the boss bar with its hits, the fever meter and the level-passed
 // cycle, drawn every frame, reaches the heap not once after a first round has warmed the
 // routine and tween pools and the glyph atlas. (Combo texts are copies of a template, so
-// they are left out.) This file replaces operator new for its whole program.
+// they are left out.)
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/animation/animation_components.h"
@@ -17,18 +14,7 @@
 #include "engine/ui/register.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/menu_register.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -82,9 +68,9 @@ TEST(MenuSteadyPlay, ARoundOfPlayAllocatesNothingOnceWarm) {
   world.Tick(kFrameSec);
 
   PlayARound(world, *menu);
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   PlayARound(world, *menu);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_FALSE(RenderSystem::Of(world).lastFrame().overlay.empty());  // the HUD was drawn
 }
 
