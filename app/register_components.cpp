@@ -12,6 +12,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
+#include "game/effects/register.h"
 
 namespace qd::app {
 
@@ -71,6 +72,7 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUiComponents();
   RegisterAudioGameComponents();
+  RegisterEffectsGameComponents();
 }
 
 }  // namespace qd::app

@@ -1,0 +1,16 @@
+#include "game/effects/register.h"
+
+#include "engine/core/component.h"
+#include "game/effects/ChangeColor.h"
+#include "game/effects/CombineChildMesh.h"
+#include "game/effects/SetColor.h"
+
+namespace qd {
+
+void RegisterEffectsGameComponents() {
+  RegisterComponent<SetColor>();
+  RegisterComponent<ChangeColor>();
+  RegisterComponent<CombineChildMesh>();
+}
+
+}  // namespace qd
