@@ -5,7 +5,10 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
+#include "game/effects/SetColor.h"
 #include "tests/game/flow/flow_scene.h"
 
 namespace qd {
@@ -128,6 +131,54 @@ TEST(Generation, ThemeDrawNeverUsesTheLastTheme) {
       EXPECT_EQ(drawn, (std::set<int>{1}));
     }
   }
+}
+
+// A box with one material and a colour setter.
+SetColor& ColouredBox(World& world, const std::string& name, Transform* parent) {
+  GameObject& o = world.CreateObject(name, parent);
+  o.AddComponent<MeshFilter>().mesh = RenderAssets::FindMesh("box");
+  o.AddComponent<MeshRenderer>().materials = {RenderAssets::FindMaterial("Default")};
+  return o.AddComponent<SetColor>();
+}
+
+Color Slot0(const SetColor& setter) {
+  MaterialPropertyBlock block;
+  setter.GetComponent<Renderer>()->GetPropertyBlock(block, 0);
+  return block.GetColor("_BaseColor");
+}
+
+TEST(Generation, WallsGroundAndBackgroundTakeTheDrawnTheme) {
+  FlowScene scene;
+  const Color fog{0.1f, 0.2f, 0.3f, 1}, wall{0.8f, 0.1f, 0.1f, 1}, ground{0.2f, 0.7f, 0.2f, 1};
+  const Color other{0.5f, 0.5f, 0.5f, 1};
+  GameObject& section = scene.SectionTemplate("S");
+  // Built as a scene object, then kept as the template's tree.
+  GameObject& env = scene.world.CreateObject("StaticEnv", &section.transform());
+  env.tag = "StaticEnv";
+  ColouredBox(scene.world, "Wall", &env.transform()).Color1 = other;
+  SetColor& hidden = ColouredBox(scene.world, "HiddenWall", &env.transform());
+  hidden.gameObject().SetActive(false);
+  ColouredBox(scene.world, "Crate", &section.transform()).Color1 = other;
+  GameObject& boss = scene.SectionTemplate("Boss");
+  LevelData level = scene.Level(boss, {&section});
+  level.groundSetColor = &ColouredBox(scene.world, "Ground", nullptr);
+  level.backGroundSetColor = &ColouredBox(scene.world, "Background", nullptr);
+  // Two themes: only the first can be drawn.
+  scene.Manager({level}, {SectionColors{fog, wall, ground}, SectionColors{other, other, other}});
+  scene.world.Tick(0.02f);
+
+  GameObject& placed = *scene.Sections().front();
+  auto setter = [&placed](const char* path) { return placed.transform().Find(path)->GetComponent<SetColor>(); };
+  EXPECT_EQ(setter("StaticEnv/Wall")->Color1, wall);
+  EXPECT_EQ(setter("StaticEnv/HiddenWall")->Color1, wall);
+  EXPECT_EQ(setter("Crate")->Color1, other);  // not a wall
+  scene.Run(0.5f);
+  EXPECT_EQ(Slot0(*setter("StaticEnv/Wall")), wall);
+  EXPECT_EQ(Slot0(*level.groundSetColor), ground);
+  EXPECT_EQ(Slot0(*level.backGroundSetColor), fog);
+  // The inactive wall shows its colour once it wakes.
+  setter("StaticEnv/HiddenWall")->gameObject().SetActive(true);
+  EXPECT_EQ(Slot0(*setter("StaticEnv/HiddenWall")), wall);
 }
 
 TEST(Generation, LevelNumbersPastTheConfiguredLevelsPlayThemInTurn) {
