@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
+#include "engine/services/ads_system.h"
 #include "game/effects/ChangeColor.h"
 #include "game/effects/SetColor.h"
 #include "game/flow/SectionStop.h"
@@ -77,6 +78,7 @@ void GameMgr::OnDisable() {
 }
 
 void GameMgr::Start() {
+  AdsSystem::Of(world());  // the advertising service runs on this world's frames
   if (deletePlayerPrefs) Prefs::DeleteAll();
   if (SystemInfo::graphicsMemorySize() < DeviceMinMem) QualitySettings::shadowDistance = 0;
 
