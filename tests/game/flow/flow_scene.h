@@ -13,6 +13,9 @@
 #include "engine/services/ads.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
+#include "game/enemies/EnemyScript.h"
+#include "engine/physics/rigidbody.h"
+#include "game/player/PlayerCtrl.h"
 
 namespace qd::flowtest {
 
@@ -35,6 +38,34 @@ class FlowScene {
     GameObject& t = world.CreateTemplate(name);
     t.AddComponent<SectionData>();
     return t;
+  }
+
+  // An EnemyScript on a child of the section template, tagged "Enemy" unless told.
+  GameObject& Enemy(GameObject& sectionTemplate, const std::string& name, bool active = true,
+                    const std::string& tag = "Enemy") {
+    GameObject& o = world.CreateObject(name, &sectionTemplate.transform());
+    o.tag = tag;
+    o.AddComponent<EnemyScript>();
+    o.SetActive(active);
+    return o;
+  }
+
+  // A section template holding `enemies` enemies.
+  GameObject& SectionWithEnemies(const std::string& name, int enemies) {
+    GameObject& t = SectionTemplate(name);
+    for (int i = 0; i < enemies; ++i) Enemy(t, name + " enemy " + std::to_string(i));
+    return t;
+  }
+
+  // A runner standing still, as in a section.
+  PlayerCtrl& Player() {
+    GameObject& o = world.CreateObject("Player");
+    o.tag = "Player";
+    Rigidbody& body = o.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    PlayerCtrl& player = o.AddComponent<PlayerCtrl>();
+    player.myRigidbody = &body;
+    return player;
   }
 
   static SectionEnviroment Entry(GameObject& t) {
