@@ -1,12 +1,17 @@
 // quickdraw: the game in a window, or headless for bots, tests and benchmarks.
+//
+//   initialise (options, saves, content, components) → open the first scene →
+//   loop { input, world.Tick } in a window or headless → shut down.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/register_components.h"
+#include "app/window.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
@@ -18,23 +23,18 @@
 
 namespace {
 
-int RunHeadless(const qd::app::Options& o) {
-  qd::World world;
-  qd::AdsSystem::Of(world);
-  if (!o.scene.empty()) {
-    qd::LoadResult loaded = qd::SceneManager::LoadScene(o.scene);
-    if (!loaded.ok) {
-      std::fprintf(stderr, "quickdraw: the scene '%s' was not started: %zu problem(s), listed above\n", o.scene.c_str(),
-                   loaded.errors.size());
-      return 2;
-    }
-  }
+// The scene a plain start opens.
+constexpr const char* kFirstScene = "Showroom";
+
+int SceneLoadStatus() { return qd::SceneManager::lastLoadResult().ok ? 0 : 2; }
+
+int RunHeadless(qd::World& world, const qd::app::Options& o) {
   const float frameSec = 1.0f / 60.0f;
   int frames = o.frames > 0 ? o.frames : 600;
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     world.Tick(frameSec);
-    if (!qd::SceneManager::lastLoadResult().ok) {
+    if (SceneLoadStatus() != 0) {
       std::fprintf(stderr, "quickdraw: a scene load failed; its problems are listed above\n");
       return 2;
     }
@@ -46,6 +46,35 @@ int RunHeadless(const qd::app::Options& o) {
   return 0;
 }
 
+int Run(const qd::app::Options& o) {
+  qd::World world;
+  qd::AdsSystem::Of(world);
+  if (!o.scene.empty()) {
+    qd::LoadResult loaded = qd::SceneManager::LoadScene(o.scene);
+    if (!loaded.ok) {
+      std::fprintf(stderr, "quickdraw: the scene '%s' was not started: %zu problem(s), listed above\n", o.scene.c_str(),
+                   loaded.errors.size());
+      return 2;
+    }
+  }
+  // A screenshot needs real pixels: with no display, draw offscreen.
+  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!o.headless && qd::app::DisplayAvailable()) {
+    qd::app::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.frames = o.frames;
+    w.screenshotPath = o.screenshot;
+    w.checkAfterFrame = SceneLoadStatus;
+    return qd::app::RunWindowed(world, w);
+  }
+  if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "quickdraw: --screenshot needs a window; it cannot be taken with --headless\n");
+    return 2;
+  }
+  return RunHeadless(world, o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quickdraw: %s\n%s", parsed.error.c_str(), qd::app::UsageText().c_str());
     return 2;
   }
-  const qd::app::Options& o = parsed.options;
+  qd::app::Options o = parsed.options;
+  if (o.scene.empty()) o.scene = kFirstScene;
   if (o.help) {
     std::fputs(qd::app::UsageText().c_str(), stdout);
     return 0;
@@ -66,7 +96,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
   qd::Prefs::Open(dataDir / "prefs.sqlite");
   qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
-  int status = RunHeadless(o);
+  int status = Run(o);
   qd::Prefs::Close();
   return status;
 }

@@ -9,27 +9,19 @@
 #include "engine/audio/audio_components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register.h"
-#include "engine/render/render_assets.h"
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
 #include "game/effects/register.h"
+#include "game/ui/floating_text_register.h"
 
 namespace qd::app {
 
 namespace {
 
-// Asset kinds that content files describe (sounds, materials, animation clips and
-// controllers) and the built-in meshes, in the store that the content loader reads.
+// Asset kinds that content files describe: sounds, animation clips and controllers (the
+// render module registers meshes and materials itself).
 void RegisterAssetKinds() {
-  for (const char* mesh : {"box", "sphere", "capsule", "cylinder", "plane", "quad"}) {
-    Assets::Add(Mesh::kAssetKind, mesh, RenderAssets::FindMesh(mesh));
-  }
-  Assets::Add(Material::kAssetKind, "Default", RenderAssets::FindMaterial("Default"));
-  Assets::RegisterKind<Material, Material>([](const Material& d, AssetContext& ctx) -> std::shared_ptr<const Material> {
-    auto material = std::make_shared<Material>(d);
-    if (material->name.empty()) material->name = std::string(ctx.assetName());
-    return material;
-  });
+
   Assets::RegisterKind<SoundDesc, AudioClip>([](const SoundDesc& d, AssetContext& ctx) -> std::shared_ptr<const AudioClip> {
     if (auto problem = FindSoundDescError(d)) {
       ctx.Error("", *problem);
@@ -73,6 +65,7 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterAudioGameComponents();
   RegisterEffectsGameComponents();
+  RegisterFloatingTextGameComponents();
 }
 
 }  // namespace qd::app

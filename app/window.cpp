@@ -53,13 +53,19 @@ int RunWindowed(World& world, const WindowOptions& options) {
                 std::to_string(std::chrono::duration<double, std::milli>(Clock::now() - opened).count()) +
                 " ms after opening the window");
     }
+    if (options.checkAfterFrame) {
+      if (const int stop = options.checkAfterFrame(); stop != 0) {
+        status = stop;
+        break;
+      }
+    }
     const bool finished = options.frames > 0 && frame >= options.frames;
     // Read back before the swap: afterwards the back buffer's content is undefined.
     if (finished && !options.screenshotPath.empty()) takeScreenshot();
     window->SwapBuffers();
     if (finished) break;
   }
-  if (!options.screenshotPath.empty() && !screenshotTaken) {
+  if (!options.screenshotPath.empty() && !screenshotTaken && status == 0) {
     render.Render();  // closed early: draw the current state once more to read it back
     takeScreenshot();
   }

@@ -2,6 +2,7 @@
 // The game in a window: opens it, gives the world's RenderSystem an OpenGL backend and
 // runs the main loop (events → input, world.Tick(real seconds), show the frame) until the
 // window is closed or the frame limit is reached.
+#include <functional>
 #include <string>
 
 namespace qd {
@@ -17,12 +18,16 @@ struct WindowOptions {
   std::string screenshotPath;      // write the last frame here as a PNG (empty: none)
   bool vsync = true;
   bool hidden = false;
+  // Called after every frame; a non-zero result ends the loop and becomes the exit status
+  // (for example 2 when a scene load failed).
+  std::function<int()> checkAfterFrame;
 };
 
 // True when a window can be opened (a display, or SDL_VIDEODRIVER=offscreen).
 [[nodiscard]] bool DisplayAvailable();
 
-// 0 on success; 1 when the window, the GL context or the screenshot failed (logged).
+// 0 on success; 1 when the window, the GL context or the screenshot failed (logged);
+// otherwise what checkAfterFrame returned.
 // The world keeps its RenderSystem afterwards, back on the null backend.
 int RunWindowed(World& world, const WindowOptions& options);
 

@@ -622,6 +622,9 @@ void GlBackend::QueryGraphicsMemory() {
 std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
   auto backend = std::make_unique<GlBackend>();
   if (!backend->Init(error)) return nullptr;
+  static bool told = false;  // once per process is enough
+  if (told) return backend;
+  told = true;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("render: OpenGL ") + (version != nullptr ? version : "?") + " on " +

@@ -1,6 +1,9 @@
 #pragma once
 // A mesh on a scene object (MeshFilter) and its drawing (MeshRenderer): sub-mesh i is
-// drawn with material slot i, placed by the object's transform.
+// drawn with material slot i, placed by the object's transform. Without any material every
+// sub-mesh draws with "Default"; sub-meshes beyond the last material are not drawn.
+// Renderers sharing a mesh and a material are drawn together in one instanced call, each
+// with its own block colours.
 #include <memory>
 
 #include "engine/core/component.h"

@@ -7,11 +7,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process.h"
+#include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
 
 namespace qd {
 
 void RegisterRenderComponents() {
+  RegisterRenderAssets();
   RegisterComponent<Camera>();
   RegisterComponent<MeshFilter>();
   RegisterComponent<MeshRenderer>();

@@ -2,76 +2,71 @@
 
 #include <map>
 
-namespace qd::RenderAssets {
+#include "engine/core/assets.h"
+
+namespace qd {
 namespace {
 
-template <class A>
-using Table = std::map<std::string, std::shared_ptr<const A>, std::less<>>;
+constexpr const char* kBuiltinMeshes[] = {"box", "sphere", "capsule", "cylinder", "plane", "quad"};
 
-struct Registry {
-  Table<Mesh> meshes;
-  Table<Material> materials;
-  Table<Texture> textures;
-  Table<Mesh> builtinMeshes;
+struct Builtins {
+  std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
   std::shared_ptr<const Material> defaultMaterial;
 
-  Registry() {
-    builtinMeshes["box"] = std::make_shared<const Mesh>(primitives::Box());
-    builtinMeshes["sphere"] = std::make_shared<const Mesh>(primitives::Sphere());
-    builtinMeshes["capsule"] = std::make_shared<const Mesh>(primitives::Capsule());
-    builtinMeshes["cylinder"] = std::make_shared<const Mesh>(primitives::Cylinder());
-    builtinMeshes["plane"] = std::make_shared<const Mesh>(primitives::Plane());
-    builtinMeshes["quad"] = std::make_shared<const Mesh>(primitives::Quad());
+  Builtins() {
+    meshes["box"] = std::make_shared<const Mesh>(primitives::Box());
+    meshes["sphere"] = std::make_shared<const Mesh>(primitives::Sphere());
+    meshes["capsule"] = std::make_shared<const Mesh>(primitives::Capsule());
+    meshes["cylinder"] = std::make_shared<const Mesh>(primitives::Cylinder());
+    meshes["plane"] = std::make_shared<const Mesh>(primitives::Plane());
+    meshes["quad"] = std::make_shared<const Mesh>(primitives::Quad());
     auto m = std::make_shared<Material>();
     m->name = "Default";
     defaultMaterial = m;
   }
 };
 
-Registry& Get() {
-  static Registry registry;
-  return registry;
-}
-
-template <class A>
-std::shared_ptr<const A> Lookup(const Table<A>& table, std::string_view name) {
-  auto it = table.find(name);
-  return it != table.end() ? it->second : nullptr;
+const Builtins& GetBuiltins() {
+  static const Builtins builtins;
+  return builtins;
 }
 
 }  // namespace
 
-void AddMesh(std::string name, std::shared_ptr<const Mesh> mesh) { Get().meshes[std::move(name)] = std::move(mesh); }
-void AddMaterial(std::string name, std::shared_ptr<const Material> material) {
-  Get().materials[std::move(name)] = std::move(material);
+namespace RenderAssets {
+
+void AddMesh(std::string_view name, std::shared_ptr<const Mesh> mesh) { Assets::Add(Mesh::kAssetKind, name, std::move(mesh)); }
+void AddMaterial(std::string_view name, std::shared_ptr<const Material> material) {
+  Assets::Add(Material::kAssetKind, name, std::move(material));
 }
-void AddTexture(std::string name, std::shared_ptr<const Texture> texture) {
-  Get().textures[std::move(name)] = std::move(texture);
+void AddTexture(std::string_view name, std::shared_ptr<const Texture> texture) {
+  Assets::Add(Texture::kAssetKind, name, std::move(texture));
 }
 
 std::shared_ptr<const Mesh> FindMesh(std::string_view name) {
-  if (auto m = Lookup(Get().meshes, name)) return m;
-  return Lookup(Get().builtinMeshes, name);
+  if (auto m = Assets::Get<Mesh>(name)) return m;
+  const auto& b = GetBuiltins().meshes;
+  auto it = b.find(name);
+  return it != b.end() ? it->second : nullptr;
 }
 
 std::shared_ptr<const Material> FindMaterial(std::string_view name) {
-  if (auto m = Lookup(Get().materials, name)) return m;
-  return name == "Default" ? Get().defaultMaterial : nullptr;
+  if (auto m = Assets::Get<Material>(name)) return m;
+  return name == "Default" ? GetBuiltins().defaultMaterial : nullptr;
 }
 
-std::shared_ptr<const Texture> FindTexture(std::string_view name) { return Lookup(Get().textures, name); }
+std::shared_ptr<const Texture> FindTexture(std::string_view name) { return Assets::Get<Texture>(name); }
 
-std::shared_ptr<const void> Find(std::string_view kind, std::string_view name) {
-  if (kind == Mesh::kAssetKind) return FindMesh(name);
-  if (kind == Material::kAssetKind) return FindMaterial(name);
-  if (kind == Texture::kAssetKind) return FindTexture(name);
-  return nullptr;
+}  // namespace RenderAssets
+
+void RegisterRenderAssets() {
+  for (const char* name : kBuiltinMeshes) Assets::Add(Mesh::kAssetKind, name, GetBuiltins().meshes.find(name)->second);
+  Assets::Add(Material::kAssetKind, "Default", GetBuiltins().defaultMaterial);
+  Assets::RegisterKind<Material, Material>([](const Material& desc, AssetContext& ctx) -> std::shared_ptr<const Material> {
+    auto material = std::make_shared<Material>(desc);
+    if (material->name.empty()) material->name = std::string(ctx.assetName());
+    return material;
+  });
 }
 
-void Clear() {
-  Get().meshes.clear();
-  Get().materials.clear();
-  Get().textures.clear();
-}
-
-}  // namespace qd::RenderAssets
+}  // namespace qd

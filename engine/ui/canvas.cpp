@@ -13,11 +13,12 @@ namespace qd {
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
   f.Add("referenceResolution", &Canvas::referenceResolution)
       .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Add("sortingOrder", &Canvas::sortingOrder);
+      .Add("sortingOrder", &Canvas::sortingOrder)
+      .Add("worldSpace", &Canvas::worldSpace);
 }
 
 float Canvas::scaleFactor() const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  if (worldSpace || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   const RenderSystem& rs = RenderSystem::Of(world());
   const float w = static_cast<float>(rs.screenWidth()) / referenceResolution.x;
   const float h = static_cast<float>(rs.screenHeight()) / referenceResolution.y;
@@ -27,6 +28,10 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::size() const {
+  if (worldSpace) {
+    const RectTransform* r = GetComponent<RectTransform>();
+    return r != nullptr ? r->sizeDelta : Vec2{0, 0};
+  }
   const RenderSystem& rs = RenderSystem::Of(world());
   return Vec2{static_cast<float>(rs.screenWidth()), static_cast<float>(rs.screenHeight())} / scaleFactor();
 }
@@ -52,7 +57,7 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Place() {
-  if (!isRootCanvas()) return;
+  if (!isScreenRoot()) return;
   const RenderSystem& rs = RenderSystem::Of(world());
   const Vec3 centre{static_cast<float>(rs.screenWidth()) * 0.5f, static_cast<float>(rs.screenHeight()) * 0.5f, 0};
   const float s = scaleFactor();

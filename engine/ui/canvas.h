@@ -8,6 +8,11 @@
 // any window; without one (0, 0) a canvas unit is a pixel. The canvas's Transform is
 // placed at the screen's centre and scaled by the factor, so every Transform below it has
 // its world position in screen pixels.
+//
+// A world-space canvas instead sits in the 3D scene where its own Transform puts it (a
+// canvas unit is a unit of that Transform's space, its size is its RectTransform's
+// sizeDelta) and is drawn as the main camera sees it, over the scene: 3D objects in front
+// of it do not hide it, and quads reaching behind the camera are left out.
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -20,12 +25,15 @@ class Canvas final : public Component {
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
   int sortingOrder = 0;             // higher draws later (on top)
+  bool worldSpace = false;  // set before the canvas is first enabled
 
   static void DescribeFields(FieldList<Canvas>& f);
 
   [[nodiscard]] float scaleFactor() const;
   // The canvas's size in canvas units.
   [[nodiscard]] Vec2 size() const;
+  // Drawn on the screen (not in world space) and with no Canvas above it.
+  [[nodiscard]] bool isScreenRoot() const { return !worldSpace && isRootCanvas(); }
   // No Canvas above it: it is drawn itself (a canvas inside another one is a plain part
   // of that one's tree).
   [[nodiscard]] bool isRootCanvas() const;
@@ -33,7 +41,7 @@ class Canvas final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  // Puts the Transform at the screen's centre with the scale factor.
+  // Screen canvases: puts the Transform at the screen's centre with the scale factor.
   void Place();
 
  private:

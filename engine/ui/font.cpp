@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 
 namespace qd {
@@ -25,11 +26,6 @@ bool StartTtf() {
   return true;
 }
 
-std::map<std::string, std::shared_ptr<const Font>, std::less<>>& Registry() {
-  static std::map<std::string, std::shared_ptr<const Font>, std::less<>> fonts;
-  return fonts;
-}
-
 }  // namespace
 
 // ---- Font -------------------------------------------------------------------------
@@ -43,8 +39,7 @@ std::shared_ptr<const Font> Font::Default() {
 }
 
 std::shared_ptr<const Font> Font::Find(std::string_view name) {
-  auto& reg = Registry();
-  if (auto it = reg.find(name); it != reg.end()) return it->second;
+  if (auto f = Assets::Get<Font>(name)) return f;
   if (name == "DejaVuSans") return Default();
   // Only plain file names: a name never reaches outside the font folder.
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos) {
@@ -54,11 +49,21 @@ std::shared_ptr<const Font> Font::Find(std::string_view name) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
   auto font = std::make_shared<const Font>(std::move(path));
-  reg.emplace(std::string(name), font);
+  Assets::Add(kAssetKind, name, font);
   return font;
 }
 
-void Font::Add(std::string name, std::shared_ptr<const Font> font) { Registry()[std::move(name)] = std::move(font); }
+void Font::Add(std::string_view name, std::shared_ptr<const Font> font) { Assets::Add(kAssetKind, name, std::move(font)); }
+
+void RegisterFonts() {
+  Assets::Add(Font::kAssetKind, "DejaVuSans", Font::Default());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kDejaVuDir, ec)) {
+    if (entry.path().extension() != ".ttf") continue;
+    const std::string name = entry.path().stem().string();
+    if (name != "DejaVuSans") Assets::Add(Font::kAssetKind, name, std::make_shared<const Font>(entry.path().string()));
+  }
+}
 
 int Font::RasterSize(int pixelSize) {
   for (int s : kRasterSizes) {
@@ -91,7 +96,10 @@ FontAtlas::FontAtlas(void* ttfFont, int size) : font_(ttfFont), size_(size) {
   auto* f = static_cast<TTF_Font*>(font_);
   lineSkip_ = TTF_FontLineSkip(f);
   height_ = TTF_FontHeight(f);
-  texture_ = std::make_shared<Texture>(kAtlasWidth, std::max(64, size * 4), 0x00000000u);
+  // Room for a few hundred glyphs before the atlas has to grow. Growing keeps every
+  // glyph's pixels in place but changes the height that texture coordinates are taken
+  // from: a text laid out earlier in that frame shows wrong for that one frame.
+  texture_ = std::make_shared<Texture>(kAtlasWidth, std::max(256, size * 8), 0x00000000u);
   texture_->name = "font atlas";
 }
 

@@ -31,9 +31,10 @@ class Font {
 
   // DejaVuSans from fonts-dejavu-core.
   [[nodiscard]] static std::shared_ptr<const Font> Default();
-  // A registered font, or a DejaVu face by file name ("DejaVuSans-Bold"); null when neither.
+  // A font in the asset store, or a DejaVu face by file name ("DejaVuSans-Bold"); null
+  // when neither.
   [[nodiscard]] static std::shared_ptr<const Font> Find(std::string_view name);
-  static void Add(std::string name, std::shared_ptr<const Font> font);
+  static void Add(std::string_view name, std::shared_ptr<const Font> font);
 
   // The atlas for text shown `pixelSize` pixels high; null when the file cannot be read
   // (logged once).
@@ -81,6 +82,10 @@ class FontAtlas {
   std::map<char32_t, Glyph> glyphs_;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };
+
+// Puts the DejaVu faces of fonts-dejavu-core into the asset store by file name
+// ("DejaVuSans", "DejaVuSans-Bold", ...), for content files' "font" fields.
+void RegisterFonts();
 
 // Code points of UTF-8 text; bad bytes read as U+FFFD.
 void DecodeUtf8(std::string_view text, std::vector<char32_t>& out);

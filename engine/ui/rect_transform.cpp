@@ -23,7 +23,7 @@ Rect RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
   Vec2 size;
-  if (const Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+  if (const Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isScreenRoot()) {
     size = canvas->size();
   } else {
     size = parentRect().size() * (anchorMax - anchorMin) + sizeDelta;
@@ -38,6 +38,7 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Sync() const {
+  // A root canvas is placed by itself (screen) or by its Transform (world space).
   if (const Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) return;
   const Vec2 reference = AnchorReference();
   Vec3 local = transform().localPosition();

@@ -44,10 +44,11 @@ class RectTransform final : public Component {
   // The rectangle of the parent (its own space), or an empty one at the origin without a
   // parent RectTransform.
   [[nodiscard]] Rect parentRect() const;
-  // Corners in screen pixels (bottom-left, top-left, top-right, bottom-right), through the
-  // canvas's placement and every Transform's rotation and scale.
+  // Corners in world space (bottom-left, top-left, top-right, bottom-right), through every
+  // Transform's placement: screen pixels on a screen canvas.
   void GetWorldCorners(Vec3 (&corners)[4]) const;
-  // The screen rectangle around the corners, in pixels from the bottom-left.
+  // The rectangle around the corners in world space: on a screen canvas, pixels from the
+  // screen's bottom-left.
   [[nodiscard]] Rect screenRect() const;
 
   void Awake() override { Sync(); }

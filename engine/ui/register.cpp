@@ -1,6 +1,7 @@
 #include "engine/ui/register.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
@@ -10,6 +11,7 @@
 namespace qd {
 
 void RegisterUiComponents() {
+  RegisterFonts();
   RegisterComponent<RectTransform>();
   RegisterComponent<Canvas>();
   RegisterComponent<CanvasGroup>();

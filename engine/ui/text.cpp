@@ -17,16 +17,17 @@ void Text::DescribeFields(FieldList<Text>& f) {
 }
 
 void Text::Layout(float pixelsPerUnit) {
-  const Font& f = font != nullptr ? *font : *Font::Default();
+  // Held while laid out, so a replaced font cannot be mistaken for a new one at its address.
+  std::shared_ptr<const Font> f = font != nullptr ? font : Font::Default();
   const int size = std::max(fontSize, 1);
   const int raster = Font::RasterSize(static_cast<int>(std::ceil(static_cast<float>(size) * pixelsPerUnit)));
   const Rect r = rectTransform().rect();
-  if (laidText_ == text && laidFont_ == &f && laidSize_ == size && laidRaster_ == raster && laidAlignment_ == alignment &&
+  if (laidText_ == text && laidFont_ == f && laidSize_ == size && laidRaster_ == raster && laidAlignment_ == alignment &&
       laidRectMin_ == r.min() && laidRectSize_ == r.size() && laidSpacing_ == lineSpacing) {
     return;
   }
   laidText_ = text;
-  laidFont_ = &f;
+  laidFont_ = f;
   laidSize_ = size;
   laidRaster_ = raster;
   laidAlignment_ = alignment;
@@ -35,7 +36,7 @@ void Text::Layout(float pixelsPerUnit) {
   laidSpacing_ = lineSpacing;
   glyphs_.clear();
   blockSize_ = {0, 0};
-  atlas_ = f.AtlasFor(raster);
+  atlas_ = f->AtlasFor(raster);
   if (atlas_ == nullptr) return;
 
   const float k = static_cast<float>(size) / static_cast<float>(atlas_->rasterSize());  // units per atlas pixel

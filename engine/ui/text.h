@@ -51,7 +51,7 @@ class Text final : public Graphic {
   Vec2 blockSize_{0, 0};
   // What the glyphs were laid out for.
   std::string laidText_;
-  const Font* laidFont_ = nullptr;
+  std::shared_ptr<const Font> laidFont_;
   int laidSize_ = -1, laidRaster_ = -1;
   Vec2 laidAlignment_{-1, -1}, laidRectMin_{0, 0}, laidRectSize_{-1, -1};
   float laidSpacing_ = -1;

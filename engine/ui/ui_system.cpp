@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/outline.h"
@@ -26,7 +27,7 @@ UISystem* UISystem::TryOf(World& world) {
   return render != nullptr ? render->FindOverlay<UISystem>() : nullptr;
 }
 
-void UISystem::BuildOverlay(OverlayList& overlay, int /*screenWidth*/, int /*screenHeight*/) {
+void UISystem::BuildOverlay(OverlayList& overlay, int screenWidth, int screenHeight) {
   order_.clear();
   for (Canvas* c : canvases_.items()) {
     if (c->isRootCanvas()) order_.push_back(c);
@@ -36,26 +37,46 @@ void UISystem::BuildOverlay(OverlayList& overlay, int /*screenWidth*/, int /*scr
     return a->id().index < b->id().index;
   });
   for (Canvas* c : order_) {
+    Projection projection;
+    if (c->worldSpace) {
+      const Camera* cam = RenderSystem::Of(c->world()).mainCamera();
+      if (cam == nullptr) continue;
+      projection.world = true;
+      projection.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();
+      projection.screen = {static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    }
     c->Place();
-    Draw(c->transform(), 1.0f, c->scaleFactor(), overlay);
+    Draw(c->transform(), 1.0f, c->scaleFactor(), projection, overlay);
   }
 }
 
 namespace {
 
-void Emit(OverlayList& overlay, const Mat4& m, const UiQuad& q, Vec2 offset, Color color) {
+// Glyphs and images are small on screen, so projecting only their corners (no
+// perspective-correct texturing) looks right for world-space canvases too.
+constexpr float kNearestDepth = 0.01f;  // world units in front of the camera
+
+}  // namespace
+
+void UISystem::Emit(OverlayList& overlay, const Mat4& m, const Projection& proj, const UiQuad& q, Vec2 offset,
+                    Color color) {
   const Vec2 local[4] = {q.min + offset, Vec2{q.max.x, q.min.y} + offset, q.max + offset, Vec2{q.min.x, q.max.y} + offset};
   Vec2 screen[4];
   for (int i = 0; i < 4; ++i) {
     const Vec4 p = m * Vec4(local[i], 0.0f, 1.0f);
-    screen[i] = {p.x, p.y};
+    if (!proj.world) {
+      screen[i] = {p.x, p.y};
+      continue;
+    }
+    const Vec4 clip = proj.viewProjection * p;
+    if (clip.w < kNearestDepth) return;  // behind the camera
+    screen[i] = (Vec2{clip.x, clip.y} / clip.w + 1.0f) * 0.5f * proj.screen;
   }
   overlay.AddQuad(screen, q.uv0, q.uv1, color, q.texture);
 }
 
-}  // namespace
-
-void UISystem::Draw(const Transform& t, float alpha, float pixelsPerUnit, OverlayList& overlay) {
+void UISystem::Draw(const Transform& t, float alpha, float pixelsPerUnit, const Projection& projection,
+                    OverlayList& overlay) {
   const GameObject& o = t.gameObject();
   if (!o.activeInHierarchy()) return;
   if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g != nullptr && g->enabled()) alpha *= Clamp01(g->alpha);
@@ -72,17 +93,17 @@ void UISystem::Draw(const Transform& t, float alpha, float pixelsPerUnit, Overla
         for (const UiQuad& q : quads_) {
           Color c = outline->effectColor;
           c.a *= (outline->useGraphicAlpha ? q.color.a : 1.0f) * alpha;
-          Emit(overlay, m, q, off, c);
+          Emit(overlay, m, projection, q, off, c);
         }
       }
     }
     for (const UiQuad& q : quads_) {
       Color c = q.color;
       c.a *= alpha;
-      Emit(overlay, m, q, {0, 0}, c);
+      Emit(overlay, m, projection, q, {0, 0}, c);
     }
   }
-  for (const Transform* child : t.children()) Draw(*child, alpha, pixelsPerUnit, overlay);
+  for (const Transform* child : t.children()) Draw(*child, alpha, pixelsPerUnit, projection, overlay);
 }
 
 }  // namespace qd

@@ -31,7 +31,16 @@ class UISystem final : public OverlaySource {
   void BuildOverlay(OverlayList& overlay, int screenWidth, int screenHeight) override;
 
  private:
-  void Draw(const Transform& t, float alpha, float pixelsPerUnit, OverlayList& overlay);
+  // How local quads reach the screen: through the Transform (screen canvases) and then,
+  // for world-space canvases, through the camera.
+  struct Projection {
+    bool world = false;
+    Mat4 viewProjection{1.0f};
+    Vec2 screen{0, 0};
+  };
+  void Draw(const Transform& t, float alpha, float pixelsPerUnit, const Projection& projection, OverlayList& overlay);
+  static void Emit(OverlayList& overlay, const Mat4& m, const Projection& projection, const UiQuad& q, Vec2 offset,
+                   Color color);
 
   RegisteredList<Canvas> canvases_;
   std::vector<Canvas*> order_;

@@ -1,6 +1,7 @@
 // The look of a small scene drawn by the OpenGL backend at 360×640 and read back: colours
 // where each thing belongs, fog, the background gradient, post effects, shadows and the
 // interface. Runs wherever a GL context can be made (CI: SDL_VIDEODRIVER=offscreen).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/engine/render/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -48,10 +50,8 @@ class LookTest : public ::testing::Test {
     }
     if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
   }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  // The window stays open until the program ends: closing it unloads the GL driver, and
+  // LeakSanitizer would then report the driver's left-overs with frames it cannot name.
 
   void SetUp() override {
     if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
@@ -246,6 +246,27 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
 }
 
+TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {
+  auto lit = std::make_shared<Material>();
+  for (int i = 0; i < 50; ++i) {
+    Tint(Put(RenderAssets::FindMesh(i % 2 == 0 ? "box" : "sphere"), {lit}, {static_cast<float>(i % 10) - 5, -2, static_cast<float>(i / 10) * 2}),
+         HSVToRGB(static_cast<float>(i) / 50.0f, 1, 1));
+  }
+  world.CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({50, 20, 0});
+  world.CreateObject("Sky").AddComponent<GradientBackground>();
+  world.CreateObject("Post").AddComponent<PostProcessVolume>().profile().vignette.intensity = 0.5f;
+  GameObject& canvasObj = world.CreateObject("Canvas");
+  canvasObj.AddComponent<Canvas>();
+  GameObject& label = world.CreateObject("Score", &canvasObj.transform());
+  label.AddComponent<RectTransform>().sizeDelta = {400, 100};
+  label.AddComponent<Text>().text = "12345";
+  for (int i = 0; i < 20; ++i) world.Tick(1.0f / 60);
+  const long before = test::AllocationCount();  // C++ only: the driver's C code uses malloc
+  for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_GT(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
+}
+
 TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
   if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "DejaVuSans is not installed";
   GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
@@ -306,6 +327,65 @@ TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.25f), sy), Color::Green(), 0.02f, "slider fill");
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.35f), sy), Color::Black(), 0.02f, "slider background");
   ExpectColor(img.At(static_cast<int>(sr.x + sr.width * 0.9f), sy), Color::Black(), 0.02f, "slider background end");
+}
+
+// The close request stays with the shared window; no other test pumps its events.
+TEST_F(LookTest, WindowEventsFeedThePointerAndKeysAndCloseEndsTheLoop) {
+  Input& input = world.input();
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 100;
+  e.button.y = 40;  // window points from the top-left
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_SPACE;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButtonDown(0));
+  EXPECT_EQ(input.mousePosition(), (Vec2{100, kHeight - 40}));  // pixels from the bottom-left
+  EXPECT_TRUE(input.GetKeyDown(Key::Space));
+  input.EndFrame();
+
+  // Touch: the first finger is the pointer, a second one is ignored.
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 40;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButtonUp(0));
+  input.EndFrame();
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 7;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.75f;
+  push(f);
+  f.tfinger.fingerId = 8;
+  f.tfinger.x = 0.9f;
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_EQ(input.mousePosition(), (Vec2{0.25f * kWidth, 0.25f * kHeight}));
+  f.type = SDL_FINGERUP;  // the second finger lifts: nothing
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  f.tfinger.fingerId = 7;
+  push(f);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_FALSE(input.GetMouseButton(0));
+
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(window_->PumpEvents(input));
+  EXPECT_TRUE(window_->closeRequested());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gradient_background.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_assets.h"
 
 namespace qd {
 namespace {
@@ -104,6 +106,47 @@ TEST(GradientBackgroundColours, BlockThenMaterialThenOwnFieldsTintedByBase) {
   EXPECT_EQ(g.drawnTopColor(), Color::White());
   EXPECT_EQ(g.drawnBottomColor(), Color::Black());
   EXPECT_EQ(m->topColor, Color::Blue());
+}
+
+}  // namespace
+}  // namespace qd
+
+namespace qd {
+namespace {
+
+class RecordingContext final : public AssetContext {
+ public:
+  [[nodiscard]] std::string_view assetName() const override { return "wall"; }
+  void Error(std::string_view field, std::string reason) override { errors.push_back(std::string(field) + ": " + reason); }
+  std::vector<std::string> errors;
+};
+
+TEST(RenderAssetsStore, BuiltInsReachTheStoreAndMaterialsBuildFromTheirFields) {
+  RegisterRenderAssets();
+  EXPECT_EQ(Assets::Get<Mesh>("capsule"), RenderAssets::FindMesh("capsule"));
+  EXPECT_EQ(Assets::Get<Material>("Default"), RenderAssets::FindMaterial("Default"));
+  const AssetKind* kind = Assets::FindKind(Material::kAssetKind);
+  ASSERT_NE(kind, nullptr);
+  RecordingContext ctx;
+  auto built = kind->build(
+      [](void* desc) {
+        // As the loader does: through the described fields, by name.
+        for (const FieldDesc& f : TypeOf<Material>().fields) {
+          if (f.name == "baseColor") *static_cast<Color*>(f.access(desc)) = Color::Red();
+          if (f.name == "unlit") *static_cast<bool*>(f.access(desc)) = true;
+        }
+        return true;
+      },
+      ctx);
+  auto material = std::static_pointer_cast<const Material>(built);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->name, "wall");
+  EXPECT_EQ(material->baseColor, Color::Red());
+  EXPECT_TRUE(material->unlit);
+  EXPECT_TRUE(ctx.errors.empty());
+  Assets::Clear();
+  EXPECT_NE(RenderAssets::FindMesh("box"), nullptr);  // built-ins outlive a cleared store
+  EXPECT_EQ(RenderAssets::FindMesh("wall"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Sliders, images, text layout, outlines, canvas groups and what is not drawn.
 #include <gtest/gtest.h>
 
+#include "engine/core/assets.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -138,6 +140,28 @@ TEST_F(UiTest, ChildrenDrawAfterTheirParentsAndLaterCanvasesOnTop) {
   EXPECT_EQ(v[12].rgba, PackColor(Color::Green()));
 }
 
+TEST_F(UiTest, WorldSpaceCanvasesAreSeenThroughTheMainCamera) {
+  GameObject& camObj = world.CreateObject("Cam");
+  camObj.tag = "MainCamera";
+  Camera& cam = camObj.AddComponent<Camera>();
+  canvas->SetEnabled(false);
+  GameObject& label = world.CreateObject("FloorLabel");
+  label.SetActive(false);  // set up before it wakes, as a loaded scene would be
+  label.AddComponent<RectTransform>().sizeDelta = {2, 1};
+  label.AddComponent<Canvas>().worldSpace = true;
+  label.transform().SetPosition({0, 0, 10});
+  label.SetActive(true);
+  GameObject& o = Widget("plate", {0, 0}, {1, 1}, {0, 0}, {0, 0}, &label.transform());
+  o.AddComponent<Image>();
+  ExpectRect(o.GetComponent<RectTransform>()->screenRect(), -1, -0.5f, 2, 1);  // world units here
+  const OverlayList& ov = Draw();
+  ASSERT_EQ(ov.vertices().size(), 6u);
+  const float unit = 320.0f / (10.0f * std::tan(30.0f * kDeg2Rad));  // pixels per world unit at 10
+  ExpectRect(Bounds(ov), 180 - unit, 320 - 0.5f * unit, 2 * unit, unit, 0.05f);
+  cam.transform().SetPosition({0, 0, 20});  // now the label is behind the camera
+  EXPECT_TRUE(Draw().empty());
+}
+
 class TextTest : public UiTest {
  protected:
   void SetUp() override {
@@ -230,6 +254,18 @@ TEST_F(TextTest, OutlineDrawsFourShiftedCopiesUnderneath) {
   }
   outline.SetEnabled(false);
   EXPECT_EQ(Draw().vertices().size(), 6u);
+}
+
+TEST_F(TextTest, FontsAreFoundByFileNameAndNeverOutsideTheFontFolder) {
+  RegisterFonts();
+  EXPECT_EQ(Font::Find("DejaVuSans"), Font::Default());
+  auto bold = Font::Find("DejaVuSans-Bold");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(Assets::Get<Font>("DejaVuSans-Bold"), bold);
+  EXPECT_NE(bold->AtlasFor(20), nullptr);
+  for (const char* bad : {"../../../etc/passwd", "/etc/passwd", "sub/DejaVuSans", "", "NoSuchFont"}) {
+    EXPECT_EQ(Font::Find(bad), nullptr) << bad;
+  }
 }
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {

@@ -1,0 +1,148 @@
+#include "game/ui/FloatingText.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+
+namespace qd {
+
+void FloatingText::DescribeFields(FieldList<FloatingText>& f) {
+  f.Add("targetCamera", &FloatingText::targetCamera)
+      .Add("poolSize", &FloatingText::poolSize)
+      .Add("objectToPool", &FloatingText::objectToPool)
+      .Add("textTypeList", &FloatingText::textTypeList);
+}
+
+void FloatingText::Start() {
+  if (!instance) instance = this;
+  CreateParent();
+  InitializePools();
+}
+
+void FloatingText::OnEnable() {
+  // Back from a deactivation from above: the texts that were showing lost their
+  // animations with it and would otherwise stay on screen, in use, for good.
+  for (const ObjectPool& pool : objectPool) {
+    for (std::size_t i = 0; i < pool.gameObject.size(); ++i) {
+      GameObject* text = pool.gameObject[i].Get();
+      const FloatingTextComponent* c = pool.component[i].Get();
+      if (text != nullptr && text->activeSelf() && (c == nullptr || !c->animating())) text->SetActive(false);
+    }
+  }
+}
+
+void FloatingText::CreateParent() {
+  objectPool.clear();
+  if (textTypeList == nullptr) {
+    Log::Error("FloatingText on '" + gameObject().name + "' has no textTypeList: it can show no texts");
+    return;
+  }
+  objectPool.resize(static_cast<std::size_t>(textTypeList->listSize()));
+  for (int i = 0; i < textTypeList->listSize(); ++i) {
+    GameObject& holder = world().CreateObject(textTypeList->GetName(i) + "Parent");
+    RectTransform& rect = holder.AddComponent<RectTransform>();
+    holder.transform().SetParent(&transform(), true);
+    rect.Sync();  // settle its layout now, before any text is placed under it
+    objectPool[static_cast<std::size_t>(i)].poolHolder = holder.transform();
+  }
+}
+
+void FloatingText::InitializePools() {
+  for (ObjectPool& pool : objectPool) {
+    pool.gameObject.reserve(static_cast<std::size_t>(std::max(poolSize, 0)));
+    pool.component.reserve(static_cast<std::size_t>(std::max(poolSize, 0)));
+    for (int n = 0; n < poolSize; ++n) {
+      GameObject* text = AddToPool(pool);
+      if (text == nullptr) return;
+      text->SetActive(false);
+    }
+  }
+}
+
+GameObject* FloatingText::AddToPool(ObjectPool& pool) {
+  const GameObject* original = objectToPool.Get();
+  if (original == nullptr) {
+    if (!reportedTemplate_) {
+      Log::Error("FloatingText on '" + gameObject().name + "' has no objectToPool: it can make no texts");
+    }
+    reportedTemplate_ = true;
+    return nullptr;
+  }
+  GameObject& copy = world().Instantiate(*original, pool.poolHolder.Get());
+  FloatingTextComponent* component = copy.GetComponent<FloatingTextComponent>();
+  if (component == nullptr) {
+    if (!reportedTemplate_) {
+      Log::Error("FloatingText on '" + gameObject().name + "': objectToPool '" + original->name +
+                 "' has no FloatingTextComponent: it can make no texts");
+    }
+    reportedTemplate_ = true;
+    world().Destroy(copy);
+    return nullptr;
+  }
+  pool.gameObject.emplace_back(copy);
+  pool.component.emplace_back(component);
+  return &copy;
+}
+
+int FloatingText::GetIndex(int index) {
+  ObjectPool& pool = objectPool[static_cast<std::size_t>(index)];
+  for (std::size_t i = 0; i < pool.gameObject.size(); ++i) {
+    GameObject* text = pool.gameObject[i].Get();
+    if (text != nullptr && pool.component[i] && !text->activeInHierarchy()) {
+      text->SetActive(true);
+      return static_cast<int>(i);
+    }
+  }
+  GameObject* made = AddToPool(pool);
+  if (made == nullptr) return -1;
+  made->SetActive(true);
+  return static_cast<int>(pool.gameObject.size()) - 1;
+}
+
+Camera* FloatingText::PlacingCamera() const {
+  if (Camera* camera = targetCamera.Get()) return camera;
+  return Camera::main();
+}
+
+void FloatingText::InitializeScriptableText(int listPosition, Vec3 pos, std::string_view msg) {
+  if (listPosition < 0 || static_cast<std::size_t>(listPosition) >= objectPool.size()) {
+    Log::Error("FloatingText on '" + gameObject().name + "': no text type " + std::to_string(listPosition) + " (" +
+               std::to_string(objectPool.size()) + " types, made when the manager starts); '" + std::string(msg) +
+               "' not shown");
+    return;
+  }
+  if (!gameObject().activeInHierarchy()) {
+    Log::Warning("FloatingText on '" + gameObject().name + "' is inactive: '" + std::string(msg) + "' not shown");
+    return;
+  }
+  const ScriptableText& style = textTypeList->scriptableText[static_cast<std::size_t>(listPosition)];
+  Camera* camera = PlacingCamera();
+  if (camera == nullptr && !style._onScreen()) {
+    Log::Error("FloatingText on '" + gameObject().name + "': no camera to place '" + std::string(msg) +
+               "' (set targetCamera or tag a camera MainCamera)");
+    return;
+  }
+  const int k = GetIndex(listPosition);
+  if (k < 0) return;
+  Vec3 p = pos + Vec3{style._offset(), 0};
+  p.x += Random::Range(style._min().x, style._max().x);
+  p.y += Random::Range(style._min().y, style._max().y);
+  objectPool[static_cast<std::size_t>(listPosition)].component[static_cast<std::size_t>(k)]->Initialize(style, p, msg,
+                                                                                                        camera);
+}
+
+void FloatingText::DisableAll() {
+  for (ObjectPool& pool : objectPool) {
+    for (std::size_t i = 0; i + 1 < pool.gameObject.size(); ++i) {
+      if (GameObject* text = pool.gameObject[i].Get()) text->SetActive(false);
+    }
+  }
+}
+
+}  // namespace qd
