@@ -14,6 +14,7 @@
 #include "game/effects/SetColor.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/ui/FloatingText.h"
 
 namespace qd {
 
@@ -26,6 +27,13 @@ constexpr int kLevelBonusPoints = 100;
 constexpr int kDeathsPerAdvert = 3;          // pacing: a showing once the counter reaches this
 constexpr float kThemeFadeSec = 0.5f;         // walls, ground and background to a new theme
 constexpr float kNewLevelFogFadeSec = 2.0f;
+
+// A rising score text over the player.
+void ShowGainOverPlayer(std::string_view text) {
+  FloatingText* texts = FloatingText::instance.Get();
+  const PlayerCtrl* player = PlayerCtrl::Instance();
+  if (texts != nullptr && player != nullptr) texts->InitializeScriptableText(0, player->transform().position(), text);
+}
 
 Color CurrentThemeFog() {
   const GameMgr* level = GameMgr::Instance();
@@ -209,6 +217,7 @@ void GameMgr::SetScore(int score) {
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   SetScore(kKillPoints);
+  ShowGainOverPlayer("+50");
 
   CurrentLevelData.numOfEnemiesLevel -= 1;
   SectionData* current = CurrentSectionData.Get();
@@ -255,6 +264,7 @@ void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
   Prefs::SetInt(GlobalScore_PPK, globalScore);
+  ShowGainOverPlayer("100");
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
 }
 
