@@ -13,6 +13,7 @@
 #include "game/audio/register.h"
 #include "game/effects/register.h"
 #include "game/ui/floating_text_register.h"
+#include "game/ui/menu_register.h"
 
 namespace qd::app {
 
@@ -66,6 +67,7 @@ void RegisterAllComponents() {
   RegisterAudioGameComponents();
   RegisterEffectsGameComponents();
   RegisterFloatingTextGameComponents();
+  RegisterMenuGameComponents();
 }
 
 }  // namespace qd::app

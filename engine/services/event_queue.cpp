@@ -1,7 +1,6 @@
 // Event queue
-//   - SQLite handles and small helpers
 //   - the file format and its check
-//   - opening, and moving a damaged file aside
+//   - opening
 //   - appending and reading
 #include "engine/services/event_queue.h"
 
@@ -9,84 +8,22 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/sqlite_file.h"
 
-// Durability: write-ahead log with synchronous=FULL, so an event is on disk when Append
-// returns. Events come a few per level, so the fsync each costs does not matter.
+// Durability: the file's write-ahead log with synchronous=FULL (see engine/core/sqlite_file.cpp)
+// puts an event on disk when Append returns. Events come a few per level, so the fsync each
+// costs does not matter.
 
 namespace qd {
 namespace fs = std::filesystem;
 
 namespace {
 
-// ---- SQLite handles and small helpers ----------------------------------------------
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-
-int Prepare(sqlite3* db, const char* sql, Statement& out) {
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-  out.reset(raw);
-  return rc;
-}
-
-// Runs constant SQL (one statement) to completion; `firstText` gets the first column of the
-// first row.
-int Exec(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
-  Statement statement;
-  int rc = Prepare(db, sql, statement);
-  if (rc != SQLITE_OK) return rc;
-  bool first = true;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    if (first && firstText != nullptr) {
-      const unsigned char* text = sqlite3_column_text(statement.get(), 0);
-      *firstText = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-    }
-    first = false;
-  }
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  if (text == nullptr) return {};
-  return {reinterpret_cast<const char*>(text),
-          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
-// Binds the whole string, embedded NULs included; an empty one still binds as text.
-int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  const char* data = text.data() != nullptr ? text.data() : "";
-  return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-// Steps a bound write once, then readies the statement for the next use.
-int RunWrite(sqlite3_stmt* statement) {
-  int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string Quoted(const fs::path& file) {
-  std::string text = "'";
-  text += file.string();
-  text += '\'';
-  return text;
-}
+using namespace sqlite;
 
 // ---- the file format and its check -------------------------------------------------
 
@@ -144,7 +81,7 @@ const std::vector<std::string>& ExpectedSchema() {
   return rows;
 }
 
-// ---- opening, and moving a damaged file aside --------------------------------------
+// ---- opening ----------------------------------------------------------------------
 
 // A queue's open database with the statements that write to it; the statements come after
 // the database so they are finalized before it closes.
@@ -157,20 +94,6 @@ struct Connection {
   Statement commit;
   Statement rollback;
 };
-
-enum class Outcome { Ok, Damaged, Unusable };
-
-struct OpenResult {
-  Outcome outcome = Outcome::Ok;
-  std::string problem;
-};
-
-OpenResult Failed(int rc, sqlite3* db) {
-  int primary = rc & 0xff;
-  bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-  return {damaged ? Outcome::Damaged : Outcome::Unusable,
-          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
-}
 
 int PrepareWrites(Connection& c) {
   sqlite3* db = c.db.get();
@@ -205,103 +128,42 @@ bool OpenMemory(Connection& connection) {
   return true;
 }
 
-OpenResult OpenFile(const fs::path& file, Connection& connection) {
-  // SQLite reads "file:..." as a URI and ":memory:" as no file; an absolute path is a path.
-  std::error_code ec;
-  fs::path absolute = fs::absolute(file, ec);
-  if (ec) return {Outcome::Unusable, ec.message()};
-  sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection ready;
-  ready.db.reset(raw);  // SQLite hands back a handle even when opening fails
-  if (rc != SQLITE_OK) return {Outcome::Unusable, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
-  sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);  // another copy of the game writing the same file
-
-  std::string verdict;
-  rc = Exec(raw, "PRAGMA integrity_check(1)", &verdict);
-  if (rc != SQLITE_OK) return Failed(rc, raw);
-  if (verdict != "ok") return {Outcome::Damaged, "integrity check failed: " + verdict};
-
+// The file must hold exactly a queue's tables, or nothing at all (a new file).
+OpenResult CheckSchema(sqlite3* db, bool& isNew) {
   std::vector<std::string> schema;
-  rc = ReadSchema(raw, schema);
-  if (rc != SQLITE_OK) return Failed(rc, raw);
-  bool isNew = schema.empty();
+  int rc = ReadSchema(db, schema);
+  if (rc != SQLITE_OK) return Failed(rc, db);
+  isNew = schema.empty();
   // Without the reference layout (no memory to make it) a sound file would look damaged.
   if (ExpectedSchema().empty()) return {Outcome::Unusable, "cannot check the file's layout"};
   if (!isNew && schema != ExpectedSchema()) {
     return {Outcome::Damaged, "it holds tables that are not an event queue's"};
   }
+  return {};
+}
 
-  std::string journalMode;
-  rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
-  if (rc != SQLITE_OK) return Failed(rc, raw);
-  if (journalMode != "wal") return {Outcome::Unusable, "cannot use a write-ahead log here"};
-  rc = Exec(raw, "PRAGMA synchronous = FULL");
-  if (rc == SQLITE_OK && isNew) rc = CreateSchema(raw);
-  // Taking the write lock proves now, not at the first event, that the file is writable.
-  if (rc == SQLITE_OK) rc = Exec(raw, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
-  if (rc == SQLITE_OK) rc = PrepareWrites(ready);
-  if (rc != SQLITE_OK) return Failed(rc, raw);
+OpenResult OpenFile(const fs::path& file, Connection& connection) {
+  const Layout layout{.check = CheckSchema, .load = nullptr, .create = CreateSchema};
+  Connection ready;
+  if (OpenResult opened = sqlite::OpenFile(file, layout, ready.db); opened.outcome != Outcome::Ok) {
+    return opened;
+  }
+  if (int rc = PrepareWrites(ready); rc != SQLITE_OK) return Failed(rc, ready.db.get());
   connection = std::move(ready);
   return {};
 }
 
-fs::path WithSuffix(fs::path path, std::string_view suffix) {
-  path += std::string(suffix);
-  return path;
+std::string CannotCreateFolder(const fs::path& file) {
+  return "Cannot create the folder of event queue " + Quoted(file);
 }
 
-// SQLite's files beside the database travel with it, so a stale log never replays into
-// the fresh file.
-constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%SZ", &utc);
-  return std::string(text, length);
-}
-
-// Renames `file` and its side files to a free "<file>.corrupt-<time>[-n]".
-bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& problem) {
-  const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
-  movedTo = base;
-  for (int n = 2; Exists(movedTo) || Exists(WithSuffix(movedTo, "-wal")); ++n) {
-    if (n > 1000) {
-      problem = "no free name next to it";
-      return false;
-    }
-    movedTo = WithSuffix(base, "-" + std::to_string(n));
-  }
-  std::error_code ec;
-  fs::rename(file, movedTo, ec);
-  if (ec) {
-    problem = ec.message();
-    return false;
-  }
-  for (std::string_view suffix : kSideSuffixes) {
-    fs::path side = WithSuffix(file, suffix);
-    if (!Exists(side)) continue;
-    fs::rename(side, WithSuffix(movedTo, suffix), ec);
-    if (ec && !fs::remove(side, ec)) {
-      problem = "cannot move or remove " + Quoted(side);
-      return false;
-    }
-  }
-  return true;
-}
-
-constexpr const char* kMemoryOnly = "; events will be kept only until the game quits";
+constexpr Wording kWording{
+    .title = "Event queue",
+    .name = "event queue",
+    .memoryOnly = "; events will be kept only until the game quits",
+    .freshStart = "started an empty queue",
+    .cannotCreateFolder = CannotCreateFolder,
+};
 
 }  // namespace
 
@@ -325,48 +187,11 @@ void EventQueue::Impl::OpenInMemory() {
 }
 
 void EventQueue::Impl::Open() {
-  if (file.empty()) {
-    OpenInMemory();
-    return;
+  if (!file.empty()) {
+    persistent =
+        OpenOrStartAfresh(file, [this] { return OpenFile(file, connection); }, kWording);
   }
-  std::error_code ec;
-  if (fs::path folder = file.parent_path(); !folder.empty()) fs::create_directories(folder, ec);
-  if (ec) {
-    Log::Error("Cannot create the folder of event queue " + Quoted(file) + " (" + ec.message() +
-               ")" + kMemoryOnly + ".");
-    OpenInMemory();
-    return;
-  }
-  OpenResult result = OpenFile(file, connection);
-  if (result.outcome == Outcome::Ok) {
-    persistent = true;
-    return;
-  }
-  if (result.outcome == Outcome::Unusable) {
-    Log::Error("Cannot use event queue " + Quoted(file) + " (" + result.problem + ")" +
-               kMemoryOnly + ". Check that the file and its folder are writable.");
-    OpenInMemory();
-    return;
-  }
-  fs::path movedTo;
-  std::string moveProblem;
-  if (!MoveAside(file, movedTo, moveProblem)) {
-    Log::Error("Event queue " + Quoted(file) + " is damaged (" + result.problem +
-               ") and could not be moved aside (" + moveProblem + ")" + kMemoryOnly + ".");
-    OpenInMemory();
-    return;
-  }
-  OpenResult fresh = OpenFile(file, connection);
-  if (fresh.outcome != Outcome::Ok) {
-    Log::Error("Event queue " + Quoted(file) + " was damaged (" + result.problem +
-               ") and was moved to " + Quoted(movedTo) + ", but a new one cannot be started (" +
-               fresh.problem + ")" + kMemoryOnly + ".");
-    OpenInMemory();
-    return;
-  }
-  persistent = true;
-  Log::Error("Event queue " + Quoted(file) + " was damaged (" + result.problem + "); moved it to " +
-             Quoted(movedTo) + " and started an empty queue.");
+  if (!persistent) OpenInMemory();
 }
 
 bool EventQueue::Impl::Write(const char* what, const std::string& name, int rc) {
@@ -478,7 +303,8 @@ std::vector<AppEvent> EventQueue::appEvents() const {
       if (sqlite3_column_type(s, 3) != SQLITE_NULL) event.valueToSum = sqlite3_column_double(s, 3);
     }
     if (sqlite3_column_type(s, 4) != SQLITE_NULL) {
-      events.back().parameters.insert_or_assign(ColumnText(s, 4), ColumnText(s, 5));
+      events.back().parameters.insert_or_assign(std::string(ColumnText(s, 4)),
+                                                std::string(ColumnText(s, 5)));
     }
   }
   if (rc != SQLITE_OK && rc != SQLITE_DONE) {

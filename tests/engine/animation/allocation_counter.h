@@ -1,11 +1,11 @@
 #pragma once
-// Counts heap allocations made through operator new while counting is switched on.
-// The replacement operators live in allocation_counter.cpp, linked into this test program.
+// A counting window for the animation tests, read from the program's one allocation counter
+// (tests/support/alloc_counter.h, linked into this program by tests/CMakeLists.txt).
 
 namespace qd::testing {
 
 void StartCountingAllocations();
-// Stops counting; returns how many allocations were made since the start.
+// Ends the window; returns how many allocations were made since the start.
 int StopCountingAllocations();
 
 }  // namespace qd::testing

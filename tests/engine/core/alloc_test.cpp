@@ -1,24 +1,9 @@
 // A frame in steady play never allocates: routines waiting and resuming, events raised.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/event.h"
 #include "engine/core/world.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -49,9 +34,9 @@ TEST(SteadyFrame, AllocatesNothing) {
     t.StartCoroutine(t.Loop());
   }
   for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // warm up
-  long before = g_allocations.load();
+  long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(g_raised, 300 * 50);
 }
 
@@ -76,9 +61,9 @@ TEST(SteadyFrame, StartingShortRoutinesReusesTheirFrames) {
   World world;
   world.CreateObject().AddComponent<Starter>();
   for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);  // warm up: a few frames in flight
-  long before = g_allocations.load();
+  long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
 }
 
 }  // namespace

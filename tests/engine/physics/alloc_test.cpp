@@ -3,28 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "tests/engine/physics/physics_scene.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -79,11 +60,11 @@ TEST(PhysicsSteadyFrame, AllocatesNothing) {
   auto& looker = world.CreateObject("looker").AddComponent<Looker>();
 
   for (int i = 0; i < 120; ++i) Step(world);  // warm up: pairs, manifolds, buffers
-  long before = g_allocations.load();
+  long before = test::AllocationCount();
   long bulletBefore = PhysicsSystem::BulletAllocationCount();
   int staysBefore = counter.stays;
   for (int i = 0; i < 300; ++i) Step(world);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_EQ(PhysicsSystem::BulletAllocationCount() - bulletBefore, 0);
   EXPECT_EQ(counter.stays - staysBefore, 300 * 6);  // the three hips and arms stay in the zone
   EXPECT_GT(looker.hits, 600);

@@ -1,10 +1,6 @@
 // A steady frame of a lit scene with effects allocates nothing while it is built.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -16,18 +12,7 @@
 #include "engine/render/post_process.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_system.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -73,12 +58,12 @@ TEST(RenderSteadyFrame, AllocatesNothing) {
   line.positions = {{0, 0, 0}, {0, 3, 5}, {2, 3, 8}};
 
   for (int i = 0; i < 120; ++i) world.Tick(1.0f / 60);  // warm up: the lists reach their size
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) {
     line.SetPosition(1, {0, 3, static_cast<float>(i % 7)});
     world.Tick(1.0f / 60);
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(RenderSystem::Of(world).stats().instances, 200);
   EXPECT_GT(ps.particleCount(), 100);
 }

@@ -1,50 +1,9 @@
-// A frame of running tweens allocates nothing once the pool has grown: this program
-// replaces the global operator new to count every allocation.
+// A frame of running tweens allocates nothing once the pool has grown.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
-
-namespace {
-long g_allocations = 0;
-bool g_counting = false;
-
-void* Allocate(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (g_counting) ++g_allocations;
-  std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -93,11 +52,9 @@ TEST(TweenAllocations, NonePerFrameInSteadyPlay) {
   World world;
   Scene scene(world);
   for (int i = 0; i < 120; ++i) scene.Frame();  // warm-up: the pool and the lists grow
-  g_allocations = 0;
-  g_counting = true;
+  const long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) scene.Frame();
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   // The made-and-finished tweens did run while counting.
   EXPECT_GT(scene.punches_, 80);
   EXPECT_GT(scene.sequences_, 50);

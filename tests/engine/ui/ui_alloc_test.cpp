@@ -2,28 +2,13 @@
 // text lays it out again.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -42,20 +27,20 @@ TEST_F(UiTest, SteadyInterfaceFrameAllocatesNothing) {
   s.SetMaxValue(10);
   Image& fill = Widget("fill", {0, 0}, {0, 0}, {100, 100}, {100, 100}).AddComponent<Image>();
   for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) {
     s.SetValue(static_cast<float>(i % 11));
     fill.fillAmount = static_cast<float>(i % 10) / 10.0f;
     texts[3]->transform().SetLocalScale(Vec3{1.0f + static_cast<float>(i % 5) * 0.1f});
     world.Tick(1.0f / 60);
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(RenderSystem::Of(world).lastFrame().overlay.vertices().size(), 20u * 6 * 5);
 
-  const long beforeChange = g_allocations.load();
+  const long beforeChange = test::AllocationCount();
   texts[0]->text = "Score 99999";
   world.Tick(1.0f / 60);
-  EXPECT_GT(g_allocations.load(), beforeChange);  // the changed text was laid out again
+  EXPECT_GT(test::AllocationCount(), beforeChange);  // the changed text was laid out again
 }
 
 }  // namespace

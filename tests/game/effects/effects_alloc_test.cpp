@@ -1,40 +1,13 @@
 // Colour fades, flashes and the fog fade started and run in steady play allocate nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "game/effects/ChangeColor.h"
 #include "game/effects/SetColor.h"
 #include "tests/game/effects/effects_test_util.h"
-
-namespace {
-int g_allocations = 0;
-bool g_counting = false;
-
-void* Allocate(std::size_t size) noexcept {
-  if (g_counting) ++g_allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* AllocateOrThrow(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// Every form that pairs with free(); the aligned forms keep the library's own pair.
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -63,11 +36,9 @@ TEST(EffectsSteadyPlay, FadesAndFlashesAllocateNothing) {
   };
   round(Color::Red());  // warm up: routine pool and lists reach their size
 
-  g_allocations = 0;
-  g_counting = true;
+  const long before = test::AllocationCount();
   round(Color::Blue());
-  g_counting = false;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_EQ(*test::SlotOverride(*walls[0]->GetComponent<Renderer>(), 0), Color::Blue());
 }
 

@@ -1,11 +1,9 @@
 // Floating texts in steady play allocate nothing: once the pools have grown to the
 // number of texts on screen, showing, animating and drawing 1,000 texts over 60 frames
-// reaches the heap not once. (This file replaces operator new for its whole program.)
+// reaches the heap not once.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,18 +14,7 @@
 #include "engine/ui/register.h"
 #include "game/ui/FloatingText.h"
 #include "game/ui/floating_text_register.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.h"
 
 namespace qd {
 namespace {
@@ -98,9 +85,9 @@ TEST(FloatingTextSteadyPlay, ThousandTextsOverSixtyFramesAllocateNothingOnceTheP
   for (int i = 0; i < 90; ++i) world.Tick(kFrameSec);
   ASSERT_EQ(TextsOnScreen(*manager), 0);
 
-  const long before = g_allocations.load();
+  const long before = test::AllocationCount();
   ShowWave(world, *manager);
-  const long allocations = g_allocations.load() - before;
+  const long allocations = test::AllocationCount() - before;
   EXPECT_EQ(allocations, 0);
   EXPECT_GT(TextsOnScreen(*manager), 700);  // most of the wave is still up at its end
 }

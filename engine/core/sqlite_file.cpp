@@ -1,0 +1,220 @@
+#include "engine/core/sqlite_file.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+// Durability: a write-ahead log with synchronous=FULL. SQLite then fsyncs the log before a
+// commit returns, so a write is safe from a crash or a power cut as soon as it returns; older
+// data is never at risk because the database file is only rewritten by checkpoints, which
+// are crash-safe themselves. NORMAL would sync only at checkpoints and could drop the newest
+// writes on a power cut. The log rather than a rollback journal: one append and one fsync per
+// write instead of journal, database and journal delete.
+
+namespace qd::sqlite {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;  // another copy of the game writing the same file
+
+std::string UtcStamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%SZ", &utc);
+  return std::string(text, length);
+}
+
+fs::path WithSuffix(fs::path path, std::string_view suffix) {
+  path += std::string(suffix);
+  return path;
+}
+
+// SQLite's files beside the database; they travel with it so that a stale log is never
+// replayed into the fresh file.
+constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool NameTaken(const fs::path& candidate) {
+  if (Exists(candidate)) return true;
+  for (std::string_view suffix : kSideSuffixes) {
+    if (Exists(WithSuffix(candidate, suffix))) return true;
+  }
+  return false;
+}
+
+// Renames `file` and its side files to a free "<file>.corrupt-<time>[-n]".
+bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& problem) {
+  const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
+  movedTo = base;
+  for (int n = 2; NameTaken(movedTo); ++n) {
+    if (n > 1000) {
+      problem = "no free name next to it";
+      return false;
+    }
+    movedTo = WithSuffix(base, "-" + std::to_string(n));
+  }
+  std::error_code ec;
+  fs::rename(file, movedTo, ec);
+  if (ec) {
+    problem = ec.message();
+    return false;
+  }
+  for (std::string_view suffix : kSideSuffixes) {
+    fs::path side = WithSuffix(file, suffix);
+    if (!Exists(side)) continue;
+    fs::rename(side, WithSuffix(movedTo, suffix), ec);
+    if (ec && !fs::remove(side, ec)) {
+      problem = "cannot move or remove " + Quoted(side);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int Prepare(sqlite3* db, const char* sql, Statement& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  out.reset(raw);
+  return rc;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string* firstText) {
+  Statement statement;
+  int rc = Prepare(db, sql, statement);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (first && firstText != nullptr) *firstText = ColumnText(statement.get(), 0);
+    first = false;
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int RunWrite(sqlite3_stmt* statement) {
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Quoted(const fs::path& file) {
+  std::string text = "'";  // built by appending: GCC 12 warns falsely on "'" + string
+  text += file.string();
+  text += '\'';
+  return text;
+}
+
+OpenResult Failed(int rc, sqlite3* db) {
+  int primary = rc & 0xff;
+  bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return {damaged ? Outcome::Damaged : Outcome::Unusable,
+          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
+OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
+  // SQLite reads "file:..." names as URIs with options and ":memory:" as no file at all; an
+  // absolute path is always just a path.
+  std::error_code ec;
+  fs::path absolute = fs::absolute(file, ec);
+  if (ec) return {Outcome::Unusable, ec.message()};
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database opened(raw);  // SQLite hands back a handle even when opening fails
+  if (rc != SQLITE_OK) {
+    return {Outcome::Unusable, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+  std::string verdict;
+  rc = Exec(raw, "PRAGMA integrity_check(1)", &verdict);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  if (verdict != "ok") return {Outcome::Damaged, "integrity check failed: " + verdict};
+
+  bool isNew = false;
+  if (OpenResult checked = layout.check(raw, isNew); checked.outcome != Outcome::Ok) {
+    return checked;
+  }
+  if (layout.load) {
+    if (OpenResult loaded = layout.load(raw, isNew); loaded.outcome != Outcome::Ok) return loaded;
+  }
+
+  std::string journalMode;
+  rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  if (journalMode != "wal") return {Outcome::Unusable, "cannot use a write-ahead log here"};
+  rc = Exec(raw, "PRAGMA synchronous = FULL");
+  if (rc == SQLITE_OK && isNew) rc = layout.create(raw);
+  // Taking the write lock proves now, not at the first write, that the file is writable.
+  if (rc == SQLITE_OK) rc = Exec(raw, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
+  if (rc != SQLITE_OK) return Failed(rc, raw);
+  db = std::move(opened);
+  return {};
+}
+
+bool OpenOrStartAfresh(const fs::path& file, const std::function<OpenResult()>& open,
+                       const Wording& wording) {
+  const std::string memoryOnly(wording.memoryOnly);
+  std::error_code ec;
+  if (fs::path folder = file.parent_path(); !folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    Log::Error(wording.cannotCreateFolder(file) + " (" + ec.message() + ")" + memoryOnly + ".");
+    return false;
+  }
+  OpenResult result = open();
+  if (result.outcome == Outcome::Ok) return true;
+  if (result.outcome == Outcome::Unusable) {
+    Log::Error("Cannot use " + std::string(wording.name) + " " + Quoted(file) + " (" +
+               result.problem + ")" + memoryOnly +
+               ". Check that the file and its folder are writable.");
+    return false;
+  }
+
+  const std::string title(wording.title);
+  fs::path movedTo;
+  std::string moveProblem;
+  if (!MoveAside(file, movedTo, moveProblem)) {
+    Log::Error(title + " " + Quoted(file) + " is damaged (" + result.problem +
+               ") and could not be moved aside (" + moveProblem + ")" + memoryOnly + ".");
+    return false;
+  }
+  OpenResult fresh = open();
+  if (fresh.outcome != Outcome::Ok) {
+    Log::Error(title + " " + Quoted(file) + " was damaged (" + result.problem +
+               ") and was moved to " + Quoted(movedTo) + ", but a new one cannot be started (" +
+               fresh.problem + ")" + memoryOnly + ".");
+    return false;
+  }
+  Log::Error(title + " " + Quoted(file) + " was damaged (" + result.problem + "); moved it to " +
+             Quoted(movedTo) + " and " + std::string(wording.freshStart) + ".");
+  return true;
+}
+
+}  // namespace qd::sqlite
