@@ -9,8 +9,12 @@
 #include "engine/core/transform.h"
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
+#include "engine/services/ads_system.h"
+#include "game/effects/ChangeColor.h"
+#include "game/effects/SetColor.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/ui/FloatingText.h"
 
 namespace qd {
 
@@ -21,6 +25,20 @@ constexpr int kStartingActiveSections = 3;   // sections numbered below this sta
 constexpr int kKillPoints = 50;
 constexpr int kLevelBonusPoints = 100;
 constexpr int kDeathsPerAdvert = 3;          // pacing: a showing once the counter reaches this
+constexpr float kThemeFadeSec = 0.5f;         // walls, ground and background to a new theme
+constexpr float kNewLevelFogFadeSec = 2.0f;
+
+// A rising score text over the player.
+void ShowGainOverPlayer(std::string_view text) {
+  FloatingText* texts = FloatingText::instance.Get();
+  const PlayerCtrl* player = PlayerCtrl::Instance();
+  if (texts != nullptr && player != nullptr) texts->InitializeScriptableText(0, player->transform().position(), text);
+}
+
+Color CurrentThemeFog() {
+  const GameMgr* level = GameMgr::Instance();
+  return level != nullptr ? level->CurrentSectionColor.fogColor : Color::White();
+}
 
 }  // namespace
 
@@ -36,6 +54,8 @@ void SectionColors::DescribeFields(FieldList<SectionColors>& f) {
 
 void LevelData::DescribeFields(FieldList<LevelData>& f) {
   f.Add("rootSection", &LevelData::rootSection)
+      .Add("backGroundSetColor", &LevelData::backGroundSetColor)
+      .Add("groundSetColor", &LevelData::groundSetColor)
       .Add("randomCreation", &LevelData::randomCreation)
       .Add("numOfSections", &LevelData::numOfSections)
       .Add("posZSectionStart", &LevelData::posZSectionStart)
@@ -51,6 +71,10 @@ void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
       .Add("levelsData", &GameMgr::levelsData);
 }
 
+void GameMgr::Awake() {
+  ChangeColor::themeFogColor = &CurrentThemeFog;
+}
+
 void GameMgr::OnEnable() {
   PlayerCtrl::OnPlayerDead.Add<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Add<&GameMgr::EnteredSection>(this);
@@ -62,6 +86,7 @@ void GameMgr::OnDisable() {
 }
 
 void GameMgr::Start() {
+  AdsSystem::Of(world());  // the advertising service runs on this world's frames
   if (deletePlayerPrefs) Prefs::DeleteAll();
   if (SystemInfo::graphicsMemorySize() < DeviceMinMem) QualitySettings::shadowDistance = 0;
 
@@ -144,8 +169,33 @@ void GameMgr::CreateSection() {
     CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
   }
 
+  ColourCourse(*root);
   ResetActivation();
   Ads::Get().LoadInterstitialAd();
+}
+
+void GameMgr::ColourCourse(const Transform& root) {
+  const SectionColors& theme = CurrentSectionColor;
+  // Every section is still active here; walls that are inactive inside their template
+  // cannot run a fade and take the colour at once.
+  for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
+    const Transform* parent = wall->transform().parent();
+    if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;
+    wall->Color1 = theme.WallColor;
+    if (wall->gameObject().activeInHierarchy()) {
+      wall->DoChangeColor(kThemeFadeSec);
+    } else {
+      wall->ChangeColors(theme.WallColor, Color::White());
+    }
+  }
+  if (SetColor* ground = CurrentLevelData.groundSetColor.Get()) {
+    ground->Color1 = theme.GroundColor;
+    ground->DoChangeColor(kThemeFadeSec);
+  }
+  if (SetColor* background = CurrentLevelData.backGroundSetColor.Get()) {
+    background->Color1 = theme.fogColor;
+    background->DoChangeColor(kThemeFadeSec);
+  }
 }
 
 void GameMgr::ResetActivation() {
@@ -167,6 +217,7 @@ void GameMgr::SetScore(int score) {
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   SetScore(kKillPoints);
+  ShowGainOverPlayer("+50");
 
   CurrentLevelData.numOfEnemiesLevel -= 1;
   SectionData* current = CurrentSectionData.Get();
@@ -213,12 +264,14 @@ void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
   Prefs::SetInt(GlobalScore_PPK, globalScore);
+  ShowGainOverPlayer("100");
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
 }
 
 void GameMgr::PrepareNewLevel() {
   currentLevelNum += 1;
   CreateSection();
+  if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
   curScore = 0;
 }
 

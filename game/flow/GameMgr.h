@@ -89,6 +89,7 @@ class GameMgr final : public MySingleton<GameMgr> {
   // Sections numbered 0 to 2 active, the others hidden; none engaged.
   void ResetActivation();
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -96,6 +97,7 @@ class GameMgr final : public MySingleton<GameMgr> {
  private:
   void CreateSection();
   void PlaceSection(const GameObject& sectionTemplate, int number, float& z);
+  void ColourCourse(const Transform& root);
   void EnemyKilled(bool bossIsDead);
   void PlayerDied(bool obj);
   void EnteredSection();
