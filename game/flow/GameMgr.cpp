@@ -15,6 +15,8 @@
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
+#include "game/ui/MenuController.h"
+#include "engine/ui/slider.h"
 
 namespace qd {
 
@@ -92,12 +94,21 @@ void GameMgr::Start() {
 
   globalScore = Prefs::GetInt(GlobalScore_PPK, 0);
   curScore = 0;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
 
   if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
   currentLevelNum = Prefs::GetInt(MaxPassedLevel_PPK, 0);
   if (testingLevel != 0) currentLevelNum = testingLevel;
 
   CreateSection();
+  ShowLevelOnHud();
+}
+
+void GameMgr::ShowLevelOnHud() {
+  if (MenuController* menu = MenuController::Instance()) {
+    menu->HUDSetLevel(currentLevelNum);
+    menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
+  }
 }
 
 // ---- generation ---------------------------------------------------------------------
@@ -213,6 +224,7 @@ void GameMgr::ResetActivation() {
 
 void GameMgr::SetScore(int score) {
   curScore += score;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
 }
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
@@ -242,7 +254,14 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   UpdateLevelProgress();
 }
 
-void GameMgr::UpdateLevelProgress() {}
+void GameMgr::UpdateLevelProgress() {
+  MenuController* menu = MenuController::Instance();
+  if (menu == nullptr) return;
+  // With a maximum of the total − 1 the bar shows the kills, full while one enemy is left.
+  const Slider* bar = menu->hudLevelProgress.Get();
+  const float maximum = bar != nullptr ? bar->maxValue() : 0;
+  menu->HUDUpdateLevelProgress(maximum - static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
+}
 
 Routine GameMgr::LevelSolved() {
   SaveData();
@@ -250,6 +269,7 @@ Routine GameMgr::LevelSolved() {
   if (PlayerCtrl* player = PlayerCtrl::Instance()) player->PlayHappyAnim();
   co_await WaitForSeconds{1.5f};
   StartCoroutine(ShowAds(0));
+  if (MenuController* menu = MenuController::Instance()) menu->ShowLevelPassMenu(currentLevelNum);
   OnLevelSolved.Raise();
   for (const Ref<GameObject>& ref : listSections) {
     if (GameObject* section = ref.Get()) world().Destroy(*section);
@@ -263,6 +283,7 @@ Routine GameMgr::LevelSolved() {
 void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   Prefs::SetInt(GlobalScore_PPK, globalScore);
   ShowGainOverPlayer("100");
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
@@ -272,11 +293,13 @@ void GameMgr::PrepareNewLevel() {
   currentLevelNum += 1;
   CreateSection();
   if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
+  ShowLevelOnHud();
   curScore = 0;
 }
 
 void GameMgr::PlayerDied(bool /*obj*/) {
   curScore = 0;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
   CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {
@@ -296,6 +319,13 @@ Routine GameMgr::ShowAds(float delay) {
 }
 
 void GameMgr::EnteredSection() {
+  const SectionData* current = CurrentSectionData.Get();
+  if (current != nullptr && current->CompareTag("BossSection")) {
+    if (MenuController* menu = MenuController::Instance()) {
+      menu->BossCanvasShow(true);
+      menu->BossInitLives(current->BossLives);
+    }
+  }
   StartCoroutine(ResetAllSectionParts());
 }
 
