@@ -1,0 +1,31 @@
+#include "game/player/AimScript.h"
+
+#include "engine/core/log.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void AimScript::DescribeFields(FieldList<AimScript>& f) {
+  f.Add("Bone", &AimScript::Bone).Add("Target", &AimScript::Target).Add("up", &AimScript::up).Add("Offset", &AimScript::Offset);
+}
+
+void AimScript::OnEnable() { PlayerCtrl::OnPlayerDead.Add<&AimScript::PlayerIsDead>(this); }
+
+void AimScript::OnDisable() { PlayerCtrl::OnPlayerDead.Remove<&AimScript::PlayerIsDead>(this); }
+
+void AimScript::Start() {
+  if (!Bone) Log::Error("No Bone Found");
+}
+
+void AimScript::LateUpdate() {
+  if (IsPlayerDead) return;
+  Transform* bone = Bone.Get();
+  const Transform* target = Target.Get();
+  if (bone == nullptr || target == nullptr) return;
+  bone->LookAt(target->position(), up);
+  bone->SetRotation(bone->rotation() * EulerToQuat(Offset));
+}
+
+void AimScript::PlayerIsDead(bool playerDead) { IsPlayerDead = playerDead; }
+
+}  // namespace qd

@@ -1,0 +1,29 @@
+#include "game/player/FixAnimRot.h"
+
+#include "engine/core/log.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void FixAnimRot::DescribeFields(FieldList<FixAnimRot>& f) {
+  f.Add("Bone", &FixAnimRot::Bone).Add("Offset", &FixAnimRot::Offset);
+}
+
+void FixAnimRot::OnEnable() { PlayerCtrl::OnPlayerDead.Add<&FixAnimRot::PlayerIsDead>(this); }
+
+void FixAnimRot::OnDisable() { PlayerCtrl::OnPlayerDead.Remove<&FixAnimRot::PlayerIsDead>(this); }
+
+void FixAnimRot::Start() {
+  if (!Bone) Log::Error("No Bone Found");
+}
+
+void FixAnimRot::LateUpdate() {
+  if (IsPlayerDead) return;
+  Transform* bone = Bone.Get();
+  if (bone == nullptr) return;
+  bone->SetRotation(bone->rotation() * EulerToQuat(Offset));
+}
+
+void FixAnimRot::PlayerIsDead(bool playerDead) { IsPlayerDead = playerDead; }
+
+}  // namespace qd
