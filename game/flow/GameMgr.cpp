@@ -10,13 +10,16 @@
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
 #include "engine/services/ads_system.h"
+#include "engine/ui/slider.h"
 #include "game/effects/ChangeColor.h"
 #include "game/effects/SetColor.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/enemies/ExlpodeMe.h"
+#include "game/enemies/ResetMyParts.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
 #include "game/ui/MenuController.h"
-#include "engine/ui/slider.h"
 
 namespace qd {
 
@@ -78,11 +81,13 @@ void GameMgr::Awake() {
 }
 
 void GameMgr::OnEnable() {
+  EnemyScript::OnEnemyDead.Add<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Add<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Add<&GameMgr::EnteredSection>(this);
 }
 
 void GameMgr::OnDisable() {
+  EnemyScript::OnEnemyDead.Remove<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Remove<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Remove<&GameMgr::EnteredSection>(this);
 }
@@ -170,7 +175,13 @@ void GameMgr::CreateSection() {
     }
   }
 
-  numOfCurLevelEnemies = CurrentLevelData.numOfEnemiesLevel;
+  // Inactive enemies count too: the level's total includes every section's.
+  int enemies = 0;
+  for (const EnemyScript* enemy : root->GetComponentsInChildren<EnemyScript>(true)) {
+    if (enemy->CompareTag("Enemy")) enemies += 1;
+  }
+  CurrentLevelData.numOfEnemiesLevel = enemies;
+  numOfCurLevelEnemies = enemies;
   Log::Info("Level ENEMIES:" + std::to_string(CurrentLevelData.numOfEnemiesLevel));
   Log::Info("SECTION --> GENERATED");
 
@@ -340,6 +351,8 @@ Routine GameMgr::ResetAllSectionParts() {
     SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
     if (current == nullptr) break;
     if (data == nullptr || data->SectionNumber < 1 || data->SectionNumber >= current->SectionNumber) continue;
+    for (ResetMyParts* parts : section->GetComponentsInChildren<ResetMyParts>(true)) parts->ResetBomb();
+    for (ExlpodeMe* bomb : section->GetComponentsInChildren<ExlpodeMe>(true)) bomb->ResetBomb();
     data->SectionActive = false;
     data->InitData();
     co_await WaitForSeconds{0.5f};

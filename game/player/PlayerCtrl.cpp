@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
+#include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionStop.h"
 
@@ -48,11 +49,13 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
 
 void PlayerCtrl::OnEnable() {
   SectionStop::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyScript::OnEnemyDead.Add<&PlayerCtrl::EnemyKilled>(this);
   GameMgr::OnLevelSolved.Add<&PlayerCtrl::LevelSolved>(this);
 }
 
 void PlayerCtrl::OnDisable() {
   SectionStop::OnEnteredSection.Remove<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyScript::OnEnemyDead.Remove<&PlayerCtrl::EnemyKilled>(this);
   GameMgr::OnLevelSolved.Remove<&PlayerCtrl::LevelSolved>(this);
 }
 
