@@ -188,6 +188,7 @@ TEST_F(LevelContent, ThemesNeverDrawTheLastOfFour) {
 TEST_F(LevelContent, PlayThroughSolvesTheLevelOnTheTimelineAndSavesIt) {
   ASSERT_TRUE(StartLevel(4, 1000));
   const std::vector<GameObject*> course = Sections();
+  const std::vector<Ref<GameObject>> courseRefs(course.begin(), course.end());
   // Run the course, shooting each section empty at its stop, up to the boss.
   auto atTheBoss = [this] {
     const SectionData* current = GameMgr::CurrentSectionData.Get();
@@ -245,7 +246,8 @@ TEST_F(LevelContent, PlayThroughSolvesTheLevelOnTheTimelineAndSavesIt) {
   Run(0.1f);
   EXPECT_EQ(solvedRaised, 1);
   EXPECT_EQ(Ads::Get().interstitialsShown(), 1);
-  for (GameObject* section : course) EXPECT_TRUE(section->isDestroyed());
+  // The course is gone.
+  for (const Ref<GameObject>& section : courseRefs) EXPECT_FALSE(section);
   // At 4.5 s: the next level, number 5, which plays the first configured level again.
   EXPECT_EQ(GameMgr::CurrentLevelNum(), 4);
   Run(1.5f);
