@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
@@ -131,6 +132,8 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
 void PlayerCtrl::ResetPlayer() {
   Ragdoll(false);
   transform().SetPositionAndRotation(startPosition, startRotation);
+  // The run moves the body from its simulated pose: bring that to the start pose too.
+  Physics::SyncTransforms();
   moveSpeed = startMoveSpeed;
   OnPlayerReseted.Raise();
 }

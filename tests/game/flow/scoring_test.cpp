@@ -154,6 +154,7 @@ class Solving : public ::testing::Test {
 
 TEST_F(Solving, SavesAtOnceCelebratesAtOneAndAHalfPassesAtThreeAndBuildsTheNextAtFourAndAHalf) {
   ASSERT_EQ(GameMgr::CurrentLevelNum(), 4);
+  const std::vector<Ref<GameObject>> placedRefs(placed.begin(), placed.end());
   Kill();
   StopIn(placed[1]);
   player->moveSpeed = 0;
@@ -171,7 +172,8 @@ TEST_F(Solving, SavesAtOnceCelebratesAtOneAndAHalfPassesAtThreeAndBuildsTheNextA
   scene.Run(0.04f);
   EXPECT_EQ(solvedRaised, 1);
   EXPECT_EQ(Ads::Get().interstitialsShown(), 1);
-  for (GameObject* section : placed) EXPECT_TRUE(section->isDestroyed());
+  // The course is gone.
+  for (const Ref<GameObject>& section : placedRefs) EXPECT_FALSE(section);
 
   scene.Run(1.46f);
   EXPECT_EQ(GameMgr::CurrentLevelNum(), 4);
