@@ -400,6 +400,41 @@ TEST_F(Aim, ShotsRunOnTheirTimeline) {
   EXPECT_FALSE(flash->activeSelf());
 }
 
+TEST_F(Aim, FinishedCyclesLeaveNoTweensBehind) {
+  EnemyScript& first = AddEnemy("First", {"Chest"});
+  EnemyScript& second = AddEnemy("Second", {"Chest"});
+  PartInRay(second, -1);
+  Stand();
+  Run(1.0f);
+  const int idle = Tweens::ActiveCount();
+  int cycle = 0;
+  for (EnemyScript* enemy : {&first, &second}) {
+    SCOPED_TRACE(enemy->gameObject().name);
+    PartInRay(*enemy, 0);
+    Tap();
+    Tap();
+    Tap();
+    Run(3.0f);  // the shot, then the weapon's turn back to rest
+    EXPECT_EQ(counts.deaths, ++cycle);
+    PartInRay(*enemy, -1);
+    EXPECT_EQ(Tweens::ActiveCount(), idle) << "the sweeps and slides paused at the second press are gone";
+  }
+}
+
+TEST_F(Aim, SequenceEndsWithThePlayer) {
+  EnemyScript& enemy = AddEnemy("Enemy", {"Chest"});
+  Stand();
+  Tap();
+  Tap();
+  Tap();
+  ASSERT_TRUE(player().deadeye);
+  scene.world.Destroy(player().gameObject());
+  Run(0.1f);
+  EXPECT_EQ(Tweens::ActiveCount(), 0) << "the sequence and the aim's slides went with the player";
+  Run(2.0f);
+  EXPECT_FALSE(enemy.aimed) << "no shot after the player is gone";
+}
+
 TEST_F(Aim, MissLetsTheEnemiesFireAndTheResetStartsACycleAfresh) {
   EnemyScript& enemy = AddEnemy("Enemy", {"Chest"});
   PartInRay(enemy, -1);
