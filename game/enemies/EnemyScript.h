@@ -1,0 +1,76 @@
+#pragma once
+// Every shootable object of a section: a ragdoll enemy (IsRagDoll), a bomb (tagged "Bomb",
+// with an ExlpodeMe beside it) or a breakable prop (neither).
+//
+// The object sits directly under a section root (the object with SectionData); under the
+// root tagged "BossSection" it is the boss. Its body parts are children with a Rigidbody
+// (kinematic while the enemy stands) and a collider tagged "Target". A hit on a part whose
+// name holds "Head" scores 30, "Arm" or "Leg" 10. The "Shoot" animation calls ShootPlayer
+// through an animation event. Every enemy stands up again 3 seconds after it is enabled and
+// 3 seconds after each death of the player.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+
+namespace qd {
+
+class Animator;
+class PlayerCtrl;
+class Rigidbody;
+class SectionData;
+class Transform;
+
+class EnemyScript final : public Component {
+  QD_COMPONENT(EnemyScript)
+
+ public:
+  // Settings
+  int Lives = 1;           // hits before it is down; the boss takes its section's BossLives
+  bool IsRagDoll = false;  // a ragdoll enemy (else a bomb or a prop)
+  bool aimed = false;      // down: written by the code only; cleared by the revival
+  // VFX
+  Ref<GameObject> muzzle;  // muzzle flash, shown for 1 second while firing
+  Ref<GameObject> hitVfx;  // moved onto the part last hit and shown
+
+  // Raised when a ragdoll enemy's lives reach zero; true when it is the boss.
+  static inline GameEvent<bool> OnEnemyDead;
+
+  EnemyScript();
+  static void DescribeFields(FieldList<EnemyScript>& f);
+
+  // A hit on the part `point` (a transform at or below this object): from the player's
+  // shots and from bomb blasts.
+  void ShootMe(Transform& point);
+  // true: goes ragdoll and takes a hit on `point`; false: stands up (kinematic parts,
+  // animator on). Ragdoll enemies only.
+  void Ragdoll(bool state, Transform& point);
+  // The animation event of the shooting clip: kills the player.
+  void ShootPlayer();
+  // Scores a hit by the part's name.
+  void CheckBodyPart(Transform& hittedTrans);
+
+  [[nodiscard]] bool IamTheBoss() const { return IamTheBoss_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  void OnPlayerMissed();
+  void OnPlayerDied(bool obj);
+  Routine ResetMe();
+  void PushPart(Transform& point, float strength);
+
+  std::vector<Ref<Rigidbody>> rbs_;  // the object's and its active descendants', at start
+  Ref<Animator> anim_;
+  Ref<PlayerCtrl> shooter_;
+  int shootAnim_ = 0;  // hash of "Shoot", taken at construction
+  Ref<Transform> myParent_;
+  WaitForSeconds waitReset_{3.0f};  // scaled seconds, shared by every revival
+  Ref<SectionData> mySectionData_;
+  bool IamTheBoss_ = false;
+};
+
+}  // namespace qd

@@ -1,0 +1,60 @@
+#pragma once
+// A bomb: a hit (EnemyScript on a "Bomb" object) blows its pieces apart, shows the blast
+// and shoots every enemy part and pushes every loose body on `layerCheck` within `radius`.
+// The bomb's own pieces belong on layers that bombs do not query. A player reset puts the
+// pieces back.
+//
+// A bomb that has already exploded is not set off again from inside a blast (its own or
+// another bomb's), so bombs chain through each other once each and never endlessly; a
+// direct shot still sets an exploded bomb off again.
+#include <array>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace qd {
+
+class Collider;
+class Rigidbody;
+
+class ExlpodeMe final : public Component {
+  QD_COMPONENT(ExlpodeMe)
+
+ public:
+  static constexpr int kMaxBlastColliders = 50;  // colliders beyond these are left out
+
+  // Force
+  float minForce = 250;  // blast force, drawn between the two (both included)
+  float maxForce = 750;
+  float radius = 10;  // world units
+  float upForce = 1;  // upwards modifier of the push
+  // Settings
+  LayerMask layerCheck;             // layers the blast reaches
+  Ref<GameObject> particle;         // blast effect: shown by the blast, hidden by the reset
+  Ref<GameObject> smokeParticle;    // template of a smoke puff put on some pieces
+  int maxSmokeParticles = 5;        // most puffs per blast
+
+  static void DescribeFields(FieldList<ExlpodeMe>& f);
+
+  void Explode();
+  // Puts an exploded bomb's pieces back (kinematic, where they stood).
+  void ResetBomb();
+
+  [[nodiscard]] bool bombHasExploded() const { return bombHasExploded_; }
+  [[nodiscard]] Vec3 explodePos() const { return explodePos_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  Vec3 explodePos_{0, 0, 0};  // the bomb's world position at start
+  std::array<Collider*, kMaxBlastColliders> overlapColl_{};
+  std::vector<Ref<Rigidbody>> allRigidbodies_;
+  std::vector<Vec3> startPositions_;  // world, before the first blast
+  std::vector<Quat> startRotation_;   // world, before the first blast
+  bool bombHasExploded_ = false;
+};
+
+}  // namespace qd

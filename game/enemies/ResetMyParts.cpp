@@ -1,0 +1,31 @@
+#include "game/enemies/ResetMyParts.h"
+
+#include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void ResetMyParts::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ResetMyParts::ResetBomb>(this); }
+
+void ResetMyParts::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ResetMyParts::ResetBomb>(this); }
+
+void ResetMyParts::Start() {
+  for (Rigidbody* part : GetComponentsInChildren<Rigidbody>()) {
+    allRigidbodies_.emplace_back(part);
+    startPositions_.push_back(part->transform().localPosition());
+    startRotation_.push_back(part->transform().rotation());
+  }
+}
+
+void ResetMyParts::ResetBomb() {
+  for (size_t i = 0; i < allRigidbodies_.size(); ++i) {
+    Rigidbody* part = allRigidbodies_[i].Get();
+    if (part == nullptr || part->isKinematic) continue;
+    part->SetKinematic(true);
+    part->transform().SetLocalPosition(startPositions_[i]);
+    part->transform().SetRotation(startRotation_[i]);
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,321 @@
+#include "game/flow/GameMgr.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/render/render_settings.h"
+#include "engine/services/ads.h"
+#include "engine/services/ads_system.h"
+#include "game/effects/ChangeColor.h"
+#include "game/effects/SetColor.h"
+#include "game/flow/SectionStop.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/FloatingText.h"
+
+namespace qd {
+
+namespace {
+
+constexpr float kSectionLengthZ = 15;        // units between two placed sections
+constexpr int kStartingActiveSections = 3;   // sections numbered below this start active
+constexpr int kKillPoints = 50;
+constexpr int kLevelBonusPoints = 100;
+constexpr int kDeathsPerAdvert = 3;          // pacing: a showing once the counter reaches this
+constexpr float kThemeFadeSec = 0.5f;         // walls, ground and background to a new theme
+constexpr float kNewLevelFogFadeSec = 2.0f;
+
+// A rising score text over the player.
+void ShowGainOverPlayer(std::string_view text) {
+  FloatingText* texts = FloatingText::instance.Get();
+  const PlayerCtrl* player = PlayerCtrl::Instance();
+  if (texts != nullptr && player != nullptr) texts->InitializeScriptableText(0, player->transform().position(), text);
+}
+
+Color CurrentThemeFog() {
+  const GameMgr* level = GameMgr::Instance();
+  return level != nullptr ? level->CurrentSectionColor.fogColor : Color::White();
+}
+
+}  // namespace
+
+void SectionEnviroment::DescribeFields(FieldList<SectionEnviroment>& f) {
+  f.Add("sectionPrefabs", &SectionEnviroment::sectionPrefabs);
+}
+
+void SectionColors::DescribeFields(FieldList<SectionColors>& f) {
+  f.Add("fogColor", &SectionColors::fogColor)
+      .Add("WallColor", &SectionColors::WallColor)
+      .Add("GroundColor", &SectionColors::GroundColor);
+}
+
+void LevelData::DescribeFields(FieldList<LevelData>& f) {
+  f.Add("rootSection", &LevelData::rootSection)
+      .Add("backGroundSetColor", &LevelData::backGroundSetColor)
+      .Add("groundSetColor", &LevelData::groundSetColor)
+      .Add("randomCreation", &LevelData::randomCreation)
+      .Add("numOfSections", &LevelData::numOfSections)
+      .Add("posZSectionStart", &LevelData::posZSectionStart)
+      .Add("sectionFirst", &LevelData::sectionFirst)
+      .Add("sectionEnviroments", &LevelData::sectionEnviroments)
+      .Add("sectionBoss", &LevelData::sectionBoss);
+}
+
+void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
+  f.Add("testingLevel", &GameMgr::testingLevel)
+      .Add("deletePlayerPrefs", &GameMgr::deletePlayerPrefs)
+      .Add("sectionColors", &GameMgr::sectionColors)
+      .Add("levelsData", &GameMgr::levelsData);
+}
+
+void GameMgr::Awake() {
+  ChangeColor::themeFogColor = &CurrentThemeFog;
+}
+
+void GameMgr::OnEnable() {
+  PlayerCtrl::OnPlayerDead.Add<&GameMgr::PlayerDied>(this);
+  SectionStop::OnEnteredSection.Add<&GameMgr::EnteredSection>(this);
+}
+
+void GameMgr::OnDisable() {
+  PlayerCtrl::OnPlayerDead.Remove<&GameMgr::PlayerDied>(this);
+  SectionStop::OnEnteredSection.Remove<&GameMgr::EnteredSection>(this);
+}
+
+void GameMgr::Start() {
+  AdsSystem::Of(world());  // the advertising service runs on this world's frames
+  if (deletePlayerPrefs) Prefs::DeleteAll();
+  if (SystemInfo::graphicsMemorySize() < DeviceMinMem) QualitySettings::shadowDistance = 0;
+
+  globalScore = Prefs::GetInt(GlobalScore_PPK, 0);
+  curScore = 0;
+
+  if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
+  currentLevelNum = Prefs::GetInt(MaxPassedLevel_PPK, 0);
+  if (testingLevel != 0) currentLevelNum = testingLevel;
+
+  CreateSection();
+}
+
+// ---- generation ---------------------------------------------------------------------
+
+void GameMgr::PlaceSection(const GameObject& sectionTemplate, int number, float& z) {
+  Transform* root = CurrentLevelData.rootSection.Get();
+  GameObject& section = world().Instantiate(sectionTemplate, zeroV3, Quat{1, 0, 0, 0});
+  section.SetActive(true);
+  section.transform().SetParent(root, true);
+  z += kSectionLengthZ;
+  section.transform().SetLocalPosition({0, 0, z});
+  if (SectionData* data = section.GetComponent<SectionData>()) data->SectionNumber = number;
+  listSections.emplace_back(section);
+}
+
+void GameMgr::CreateSection() {
+  ++courseSerial;
+  levelSolvedStarted = false;
+  if (levelsData.empty()) return;
+  // Past the configured levels the count goes on, and the configured ones play in turn.
+  const int configured = static_cast<int>(levelsData.size());
+  LevelData& level = levelsData[static_cast<size_t>(((currentLevelNum % configured) + configured) % configured)];
+  CurrentLevelData = level;
+  Transform* root = CurrentLevelData.rootSection.Get();
+  if (root == nullptr) return;
+  float z = CurrentLevelData.posZSectionStart;
+
+  if (CurrentLevelData.randomCreation) {
+    int offset = 0;
+    if (const GameObject* first = CurrentLevelData.sectionFirst.sectionPrefabs.Get()) {
+      PlaceSection(*first, 0, z);
+      offset = 1;
+    }
+    // The configured pool keeps the shuffled order.
+    std::vector<SectionEnviroment>& pool = level.sectionEnviroments;
+    const int count = static_cast<int>(pool.size());
+    for (int i = 0; i < count; ++i) {
+      std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(Random::Range(0, count))]);
+    }
+    CurrentLevelData.sectionEnviroments = pool;
+    for (int k = 1; count > 0 && k <= CurrentLevelData.numOfSections; ++k) {
+      if (const GameObject* t = pool[static_cast<size_t>(Random::Range(0, count))].sectionPrefabs.Get()) {
+        PlaceSection(*t, k - 1 + offset, z);
+      }
+    }
+  } else {
+    int number = 0;
+    for (const SectionEnviroment& entry : CurrentLevelData.sectionEnviroments) {
+      if (const GameObject* t = entry.sectionPrefabs.Get()) PlaceSection(*t, number, z);
+      ++number;
+    }
+  }
+
+  if (const GameObject* boss = CurrentLevelData.sectionBoss.sectionPrefabs.Get()) {
+    PlaceSection(*boss, 0, z);
+    // One more than the ordinary sections' count, so the boss's number leaves a gap of one.
+    if (SectionData* data = listSections.back()->GetComponent<SectionData>()) {
+      data->SectionNumber = root->childCount();
+    }
+  }
+
+  numOfCurLevelEnemies = CurrentLevelData.numOfEnemiesLevel;
+  Log::Info("Level ENEMIES:" + std::to_string(CurrentLevelData.numOfEnemiesLevel));
+  Log::Info("SECTION --> GENERATED");
+
+  // The last theme of the list is never drawn.
+  if (!sectionColors.empty()) {
+    const int themes = static_cast<int>(sectionColors.size());
+    CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
+  }
+
+  ColourCourse(*root);
+  ResetActivation();
+  Ads::Get().LoadInterstitialAd();
+}
+
+void GameMgr::ColourCourse(const Transform& root) {
+  const SectionColors& theme = CurrentSectionColor;
+  // Every section is still active here; walls that are inactive inside their template
+  // cannot run a fade and take the colour at once.
+  for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
+    const Transform* parent = wall->transform().parent();
+    if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;
+    wall->Color1 = theme.WallColor;
+    if (wall->gameObject().activeInHierarchy()) {
+      wall->DoChangeColor(kThemeFadeSec);
+    } else {
+      wall->ChangeColors(theme.WallColor, Color::White());
+    }
+  }
+  if (SetColor* ground = CurrentLevelData.groundSetColor.Get()) {
+    ground->Color1 = theme.GroundColor;
+    ground->DoChangeColor(kThemeFadeSec);
+  }
+  if (SetColor* background = CurrentLevelData.backGroundSetColor.Get()) {
+    background->Color1 = theme.fogColor;
+    background->DoChangeColor(kThemeFadeSec);
+  }
+}
+
+void GameMgr::ResetActivation() {
+  for (const Ref<GameObject>& ref : listSections) {
+    GameObject* section = ref.Get();
+    if (section == nullptr || section->isDestroyed()) continue;
+    SectionData* data = section->GetComponent<SectionData>();
+    if (data == nullptr) continue;
+    data->SectionActive = false;
+    section->SetActive(data->SectionNumber < kStartingActiveSections);
+  }
+}
+
+// ---- scoring and the level flow -----------------------------------------------------
+
+void GameMgr::SetScore(int score) {
+  curScore += score;
+}
+
+void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
+  SetScore(kKillPoints);
+  ShowGainOverPlayer("+50");
+
+  CurrentLevelData.numOfEnemiesLevel -= 1;
+  SectionData* current = CurrentSectionData.Get();
+  if (current != nullptr) current->NumOfEnemies -= 1;
+
+  if (current != nullptr && current->NumOfEnemies <= 0 && CurrentLevelData.numOfEnemiesLevel >= 1) {
+    if (PlayerCtrl* player = PlayerCtrl::Instance()) player->RunAgain();
+    for (const Ref<GameObject>& ref : listSections) {
+      GameObject* section = ref.Get();
+      SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
+      if (data != nullptr && data->SectionNumber > current->SectionNumber + 1) {
+        section->SetActive(true);
+        break;
+      }
+    }
+  }
+
+  if (CurrentLevelData.numOfEnemiesLevel <= 0 && !levelSolvedStarted) {
+    levelSolvedStarted = true;
+    StartCoroutine(LevelSolved());
+  }
+  UpdateLevelProgress();
+}
+
+void GameMgr::UpdateLevelProgress() {}
+
+Routine GameMgr::LevelSolved() {
+  SaveData();
+  co_await WaitForSeconds{1.5f};
+  if (PlayerCtrl* player = PlayerCtrl::Instance()) player->PlayHappyAnim();
+  co_await WaitForSeconds{1.5f};
+  StartCoroutine(ShowAds(0));
+  OnLevelSolved.Raise();
+  for (const Ref<GameObject>& ref : listSections) {
+    if (GameObject* section = ref.Get()) world().Destroy(*section);
+  }
+  listSections.clear();
+  ++courseSerial;
+  co_await WaitForSeconds{1.5f};
+  PrepareNewLevel();
+}
+
+void GameMgr::SaveData() {
+  globalScore = globalScore + curScore + kLevelBonusPoints;
+  curScore += kLevelBonusPoints;
+  Prefs::SetInt(GlobalScore_PPK, globalScore);
+  ShowGainOverPlayer("100");
+  Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
+}
+
+void GameMgr::PrepareNewLevel() {
+  currentLevelNum += 1;
+  CreateSection();
+  if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
+  curScore = 0;
+}
+
+void GameMgr::PlayerDied(bool /*obj*/) {
+  curScore = 0;
+  CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
+  UpdateLevelProgress();
+  if (showAdsCount >= kDeathsPerAdvert) {
+    showAdsCount = 0;
+    StartCoroutine(ShowAds(1));
+  } else {
+    showAdsCount += 1;
+  }
+}
+
+Routine GameMgr::ShowAds(float delay) {
+  if (delay > 0) co_await WaitForSeconds{delay};
+  AdService& ads = Ads::Get();
+  if (ads.IsInterstitialAdReady()) ads.ShowInterstitialAd();
+  ads.LoadInterstitialAd();
+  co_await NextFrame{};
+}
+
+void GameMgr::EnteredSection() {
+  StartCoroutine(ResetAllSectionParts());
+}
+
+Routine GameMgr::ResetAllSectionParts() {
+  // The walk ends as soon as the course it walks is torn down or replaced.
+  const int serial = courseSerial;
+  co_await NextFrame{};
+  for (size_t i = 0; serial == courseSerial && i < listSections.size(); ++i) {
+    const Ref<GameObject> ref = listSections[i];
+    const SectionData* current = CurrentSectionData.Get();
+    GameObject* section = ref.Get();
+    SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
+    if (current == nullptr) break;
+    if (data == nullptr || data->SectionNumber < 1 || data->SectionNumber >= current->SectionNumber) continue;
+    data->SectionActive = false;
+    data->InitData();
+    co_await WaitForSeconds{0.5f};
+    if (serial != courseSerial) break;
+    if (GameObject* still = ref.Get(); still != nullptr && !still->isDestroyed()) still->SetActive(false);
+  }
+}
+
+}  // namespace qd

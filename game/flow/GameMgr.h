@@ -1,0 +1,123 @@
+#pragma once
+// The level: its configuration, the generation of the course from section templates
+// along +Z of the section root, the colour theme, scoring, kills and the progress of the
+// level, the player's stops and deaths, solving and saving, the next level and the
+// pacing of interstitial advertisements. A scene singleton (GameMgr::Instance()).
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/math/math.h"
+#include "game/flow/MySingleton.h"
+#include "game/flow/SectionData.h"
+
+namespace qd {
+
+class SetColor;
+
+// One section template (a single template despite the plural).
+struct SectionEnviroment {
+  Ref<GameObject> sectionPrefabs;
+
+  static constexpr std::string_view TypeName() { return "SectionEnviroment"; }
+  static void DescribeFields(FieldList<SectionEnviroment>& f);
+};
+
+// One colour theme.
+struct SectionColors {
+  Color fogColor;     // background and fog
+  Color WallColor;    // static walls
+  Color GroundColor;  // ground
+
+  static constexpr std::string_view TypeName() { return "SectionColors"; }
+  static void DescribeFields(FieldList<SectionColors>& f);
+};
+
+// One level of the game.
+struct LevelData {
+  Ref<Transform> rootSection;         // placed sections become its children; local +Z is the course
+  Ref<SetColor> backGroundSetColor;   // colour setter of the background
+  Ref<SetColor> groundSetColor;       // colour setter of the ground
+  bool randomCreation = false;        // true: sections drawn from the pool; false: fixed order
+  int numOfSections = 0;              // random course: how many sections are drawn
+  float posZSectionStart = 0;         // local Z before the first section (it stands 15 further)
+  int numOfEnemiesLevel = 0;          // run-time counter, not a setting: enemies left in the level
+  SectionEnviroment sectionFirst;     // random course: the opening section (may be empty)
+  std::vector<SectionEnviroment> sectionEnviroments;  // random: the pool; fixed: the course
+  SectionEnviroment sectionBoss;      // always last
+
+  static constexpr std::string_view TypeName() { return "LevelData"; }
+  static void DescribeFields(FieldList<LevelData>& f);
+};
+
+class GameMgr final : public MySingleton<GameMgr> {
+  QD_COMPONENT(GameMgr)
+
+ public:
+  static constexpr std::string_view MaxPassedLevel_PPK = "MaxPassedLevel";
+  static constexpr std::string_view GlobalScore_PPK = "GlobalScore";
+
+  // Three seconds after the last kill of a level.
+  static inline GameEvent<> OnLevelSolved;
+
+  int testingLevel = 0;            // a level number to play instead of the stored one; 0: off
+  bool deletePlayerPrefs = false;  // erase the whole preference store at start-up
+  std::vector<SectionColors> sectionColors;  // the colour themes
+  std::vector<LevelData> levelsData;         // the levels, by level number from 0
+
+  LevelData CurrentLevelData;        // copy of the current level's record; holds the live counter
+  SectionColors CurrentSectionColor;  // the current level's theme
+  int curScore = 0;                  // score of the current level
+
+  static void DescribeFields(FieldList<GameMgr>& f);
+
+  // The level being played. It keeps counting past the configured levels; the level
+  // played then is taken from the configured ones in turn.
+  [[nodiscard]] static int CurrentLevelNum() { return currentLevelNum; }
+  // The section in which the player last stopped.
+  static inline Ref<SectionData> CurrentSectionData;
+
+  // Adds points to the level score and shows the new sum.
+  void SetScore(int score);
+  // Builds the next level.
+  void PrepareNewLevel();
+  // The level bonus and the saving of the total score and the next level.
+  void SaveData();
+  // Sections numbered 0 to 2 active, the others hidden; none engaged.
+  void ResetActivation();
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void CreateSection();
+  void PlaceSection(const GameObject& sectionTemplate, int number, float& z);
+  void ColourCourse(const Transform& root);
+  void EnemyKilled(bool bossIsDead);
+  void PlayerDied(bool obj);
+  void EnteredSection();
+  void UpdateLevelProgress();
+  Routine LevelSolved();
+  Routine ResetAllSectionParts();
+  Routine ShowAds(float delay);
+
+  static inline int currentLevelNum = 0;
+
+  Vec3 zeroV3{0, 0, 0};
+  int DeviceMinMem = 1024;  // graphics memory (megabytes) below which shadows are switched off
+  int globalScore = 0;      // total of all solved levels
+  std::vector<Ref<GameObject>> listSections;  // placed sections, in placing order
+  int numOfCurLevelEnemies = 0;
+  int showAdsCount = 0;
+  // Moves on whenever the course is built or torn down: a routine walking the sections
+  // of an earlier course sees it and stops.
+  int courseSerial = 0;
+  bool levelSolvedStarted = false;  // the current level's solved routine is under way
+};
+
+}  // namespace qd

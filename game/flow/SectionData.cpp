@@ -1,0 +1,40 @@
+#include "game/flow/SectionData.h"
+
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void SectionData::DescribeFields(FieldList<SectionData>& f) {
+  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives);
+}
+
+void SectionData::Start() {
+  if (ParticleSystem* confetti = confettiParticle.Get()) confetti->gameObject().SetActive(false);
+  InitData();
+}
+
+void SectionData::OnEnable() {
+  PlayerCtrl::OnPlayerDead.Add<&SectionData::PlayerIsDead>(this);
+}
+
+void SectionData::OnDisable() {
+  PlayerCtrl::OnPlayerDead.Remove<&SectionData::PlayerIsDead>(this);
+}
+
+void SectionData::InitData() {
+  SectionActive = false;
+  NumOfEnemies = 0;
+}
+
+void SectionData::PlayerIsDead(bool state) {
+  if (state) InitData();
+}
+
+void SectionData::OnEnemyDead(bool bossIsDead) {
+  ParticleSystem* confetti = confettiParticle.Get();
+  if (!bossIsDead || confetti == nullptr) return;
+  confetti->gameObject().SetActive(true);
+  confetti->Play();
+}
+
+}  // namespace qd

@@ -1,0 +1,36 @@
+#pragma once
+// One section of the course: the root of a section template carries it. It knows the
+// section's number along the course, how many enemies it still holds, whether the player
+// is engaged in it, the boss's lives (boss section) and an optional confetti effect that
+// plays when the boss dies.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/render/particle_system.h"
+
+namespace qd {
+
+class SectionData final : public Component {
+  QD_COMPONENT(SectionData)
+
+ public:
+  int SectionNumber = 0;     // set by GameMgr when the section is placed; grows along the course
+  int NumOfEnemies = 0;      // enemies left; counted by InitData, decreased by GameMgr per kill
+  bool SectionActive = false;  // the player stopped here and the section was not reset since
+  Ref<ParticleSystem> confettiParticle;  // may be empty; meant for the boss section
+  int BossLives = 0;         // boss section: the boss's lives
+
+  static void DescribeFields(FieldList<SectionData>& f);
+
+  // Clears SectionActive and counts the enemies (tagged "Enemy", on active objects) again.
+  void InitData();
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void PlayerIsDead(bool state);
+  void OnEnemyDead(bool bossIsDead);
+};
+
+}  // namespace qd

@@ -1,0 +1,28 @@
+#pragma once
+// The trigger volume across the course at which the running player stops: when the
+// player's collider (tagged "Player") enters it while the section still has enemies, the
+// section becomes the current one and OnEnteredSection is raised. A cleared section lets
+// the player run through.
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+
+namespace qd {
+
+class SectionData;
+
+class SectionStop final : public Component {
+  QD_COMPONENT(SectionStop)
+
+ public:
+  // The player stopped in a section that still has enemies.
+  static inline GameEvent<> OnEnteredSection;
+
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+
+ private:
+  Ref<SectionData> mySectionData;  // the section root's, taken at start
+};
+
+}  // namespace qd

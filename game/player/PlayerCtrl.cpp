@@ -1,0 +1,145 @@
+#include "game/player/PlayerCtrl.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/tween/tweens.h"
+#include "game/audio/NiceVibrationsMgr.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionStop.h"
+
+namespace qd {
+
+namespace {
+
+constexpr float kDeathPush = 30;          // impulse on one ragdoll body, backwards
+constexpr float kDeathResetSec = 3;       // from a death to standing at the start
+constexpr float kSolvedResetSec = 1;      // from a solved level to standing at the start
+constexpr float kReactivateAfterSec = 1.5f;  // from standing again to the sections' starting activation
+
+}  // namespace
+
+void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
+  f.Add("anim", &PlayerCtrl::anim)
+      .Add("myRigidbody", &PlayerCtrl::myRigidbody)
+      .Add("skinRoot", &PlayerCtrl::skinRoot)
+      .Add("moveSpeed", &PlayerCtrl::moveSpeed)
+      .Add("rotSpeed", &PlayerCtrl::rotSpeed)
+      .Add("maxRotateX", &PlayerCtrl::maxRotateX)
+      .Add("minRotateY", &PlayerCtrl::minRotateY)
+      .Add("maxRotateY", &PlayerCtrl::maxRotateY)
+      .Add("weapon", &PlayerCtrl::weapon)
+      .Add("myCam", &PlayerCtrl::myCam)
+      .Add("postVolume", &PlayerCtrl::postVolume)
+      .Add("deadEyeColor", &PlayerCtrl::deadEyeColor)
+      .Add("muzzleFlash", &PlayerCtrl::muzzleFlash)
+      .Add("layerMask", &PlayerCtrl::layerMask)
+      .Add("zoomAmount", &PlayerCtrl::zoomAmount)
+      .Add("aimTime", &PlayerCtrl::aimTime)
+      .Add("slowMotionScale", &PlayerCtrl::slowMotionScale)
+      .Add("vigneAmt", &PlayerCtrl::vigneAmt)
+      .Add("aiming", &PlayerCtrl::aiming)
+      .Add("deadeye", &PlayerCtrl::deadeye)
+      .Add("aimPrefab", &PlayerCtrl::aimPrefab)
+      .Add("canvas", &PlayerCtrl::canvas)
+      .Add("reticle", &PlayerCtrl::reticle);
+}
+
+void PlayerCtrl::OnEnable() {
+  SectionStop::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
+  GameMgr::OnLevelSolved.Add<&PlayerCtrl::LevelSolved>(this);
+}
+
+void PlayerCtrl::OnDisable() {
+  SectionStop::OnEnteredSection.Remove<&PlayerCtrl::OnEnteredSection>(this);
+  GameMgr::OnLevelSolved.Remove<&PlayerCtrl::LevelSolved>(this);
+}
+
+void PlayerCtrl::Start() {
+  startPosition = transform().position();
+  startRotation = transform().rotation();
+  if (PostProcessVolume* volume = postVolume.Get()) {
+    postProfile = &volume->profile();
+    colorG = &postProfile->colorGrading;
+  }
+  if (const Camera* cam = myCam.Get()) originalZoom = cam->fieldOfView;
+  if (const Transform* root = skinRoot.Get()) {
+    for (Rigidbody* body : root->GetComponentsInChildren<Rigidbody>(false)) rbs.emplace_back(body);
+  }
+  startMoveSpeed = moveSpeed;
+  if (const Transform* pivot = weapon.Get(); pivot != nullptr && pivot->childCount() > 0) {
+    targetWeaponChild = pivot->GetChild(0);
+  }
+  if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
+  Ragdoll(false);
+}
+
+void PlayerCtrl::FixedUpdate() {
+  if (playerIsDead) return;
+  if (Animator* animator = anim.Get()) animator->SetFloat(runAnim, moveSpeed);
+  Rigidbody* body = myRigidbody.Get();
+  if (moveSpeed > 0 && body != nullptr) {
+    body->MovePosition(body->position() + direction * (moveSpeed * Time::deltaTime()));
+  }
+}
+
+void PlayerCtrl::OnEnteredSection() {
+  moveSpeed = 0;
+  Transform* pivot = weapon.Get();
+  if (pivot == nullptr) return;
+  const Vec3 e = pivot->localEulerAngles();
+  weaponStartRotEuler = Vec3{e.x, minRotateY, e.z};
+  rotateTweenX = Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed);
+}
+
+void PlayerCtrl::RunAgain() {
+  moveSpeed = startMoveSpeed;
+}
+
+void PlayerCtrl::Ragdoll(bool state) {
+  playerIsDead = state;
+  if (Animator* animator = anim.Get()) animator->SetEnabled(!state);
+  for (const Ref<Rigidbody>& ref : rbs) {
+    if (Rigidbody* body = ref.Get()) body->SetKinematic(!state);
+  }
+  if (state) {
+    if (NiceVibrationsMgr* haptics = NiceVibrationsMgr::Instance()) haptics->TriggerFailure();
+    if (!rbs.empty()) {
+      // The last body of the list is never the one pushed.
+      const int count = static_cast<int>(rbs.size());
+      if (Rigidbody* body = rbs[static_cast<size_t>(Random::Range(0, count - 1))].Get()) {
+        body->AddForce(transform().forward() * -1.0f * kDeathPush, ForceMode::Impulse);
+      }
+    }
+    StartCoroutine(IResetPlayer(kDeathResetSec));
+  }
+  OnPlayerDead.Raise(state);
+}
+
+Routine PlayerCtrl::IResetPlayer(float _time) {
+  // The game has no garbage collector to ask for a collection here.
+  co_await WaitForSeconds{_time};
+  ResetPlayer();
+  co_await WaitForSeconds{kReactivateAfterSec};
+  if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
+}
+
+void PlayerCtrl::ResetPlayer() {
+  Ragdoll(false);
+  transform().SetPositionAndRotation(startPosition, startRotation);
+  moveSpeed = startMoveSpeed;
+  OnPlayerReseted.Raise();
+}
+
+void PlayerCtrl::PlayHappyAnim() {
+  if (Animator* animator = anim.Get()) animator->SetTrigger(happyAnim);
+}
+
+void PlayerCtrl::EnemyKilled(bool /*bossIsDead*/) {}
+
+void PlayerCtrl::LevelSolved() {
+  StartCoroutine(IResetPlayer(kSolvedResetSec));
+}
+
+}  // namespace qd

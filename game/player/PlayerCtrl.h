@@ -1,0 +1,130 @@
+#pragma once
+// The player character, a scene singleton (PlayerCtrl::Instance()): the forward run in
+// the physics step, the stop at each section that still has enemies and the run on, the
+// death as a physics ragdoll and the timed reset to the start pose after a death or a
+// solved level. It owns the player's three game events.
+#include <vector>
+
+#include "engine/animation/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/math/math.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/post_process.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "game/flow/MySingleton.h"
+
+namespace qd {
+
+class AimScript;
+
+class PlayerCtrl final : public MySingleton<PlayerCtrl> {
+  QD_COMPONENT(PlayerCtrl)
+
+ public:
+  // true when an enemy's shot kills the player; false when the player stands again
+  // (at start-up and at every reset).
+  static inline GameEvent<bool> OnPlayerDead;
+  // At the end of every reset, after OnPlayerDead(false).
+  static inline GameEvent<> OnPlayerReseted;
+  // The shot was released with nothing marked.
+  static inline GameEvent<> OnPlayerMissedTarget;
+
+  // Move
+  Ref<Animator> anim;          // "Run" float, "Aim" bool, "Shoot" and "Won" triggers
+  Ref<Rigidbody> myRigidbody;  // the player's own body, which the run moves
+  Ref<Transform> skinRoot;     // the bodies at and below it form the ragdoll
+  float moveSpeed = 10;        // units per second along +Z; 0 while standing
+
+  // Weapon
+  float rotSpeed = 10;     // seconds of one half cycle of the sideways sweep and of the turn to rest
+  float maxRotateX = 10;   // degrees of pitch at the far end of the up-and-down sweep
+  float minRotateY = -23;  // degrees of yaw at rest (and one end of the sideways sweep)
+  float maxRotateY = 23;   // degrees of yaw at the other end of the sideways sweep
+  Ref<Transform> weapon;   // the pivot the sweeps turn; its first child points along the aim
+
+  // Visual Effects
+  Ref<Camera> myCam;
+  Ref<PostProcessVolume> postVolume;
+  Color deadEyeColor;            // colour filter while aiming
+  Ref<GameObject> muzzleFlash;   // may be empty
+
+  // Settings
+  LayerMask layerMask;           // layers the aiming ray hits
+  float zoomAmount = 0;          // field of view (degrees) while aiming
+  float aimTime = 0;             // seconds of the zoom in and out
+  float slowMotionScale = 0.5f;  // time scale while aiming
+  float vigneAmt = 0.4f;         // vignette intensity while aiming
+
+  // Booleans
+  bool aiming = false;
+  bool deadeye = false;
+
+  // Targets
+  std::vector<Ref<Transform>> targets;  // marked parts, in marking order
+
+  // UI
+  Ref<GameObject> aimPrefab;              // the crosshair icon made for each marked part
+  std::vector<Ref<Transform>> crossList;  // crosshair icons, index for index with targets
+  Ref<Transform> canvas;                  // parent of the crosshair icons (screen pixels)
+  Ref<Image> reticle;                     // may be empty
+
+  static void DescribeFields(FieldList<PlayerCtrl>& f);
+
+  // true: the body dies as a ragdoll (and the reset follows 3 s later); false: it stands.
+  // Raises OnPlayerDead(state) at the end.
+  void Ragdoll(bool state);
+  // Stands again at the start pose and runs; raises OnPlayerReseted.
+  void ResetPlayer();
+  // Runs on from a cleared section.
+  void RunAgain();
+  // The victory animation at the end of a level.
+  void PlayHappyAnim();
+
+  [[nodiscard]] bool isDead() const { return playerIsDead; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  void OnEnteredSection();
+  void EnemyKilled(bool bossIsDead);
+  void LevelSolved();
+  Routine IResetPlayer(float _time);
+
+  Vec3 direction{0, 0, 1};  // run direction in world space
+
+  PostProcessProfile* postProfile = nullptr;   // postVolume's run-time profile
+  ColorGradingSettings* colorG = nullptr;      // its colour grading
+  Color currentColor = Color::White();         // where the colour filter is drawn to
+  float originalZoom = 0;                      // field of view at start-up
+
+  Tween rotateTweenX;
+  Tween rotateTweenY;
+  int countTapps = 0;
+  bool rotateInX = false;
+  bool rotateInY = false;
+  bool markTarget = false;
+  bool shootTargets = false;
+  Vec3 weaponStartRotEuler{0, 0, 0};  // the weapon's rest pose in this section (local degrees)
+  std::vector<Ref<Rigidbody>> rbs;    // the ragdoll bodies
+  Quat startRotation{1, 0, 0, 0};
+  Vec3 startPosition{0, 0, 0};
+  int runAnim = Animator::StringToHash("Run");
+  int aimAnim = Animator::StringToHash("Aim");
+  int shootAnim = Animator::StringToHash("Shoot");
+  int happyAnim = Animator::StringToHash("Won");
+  bool playerIsDead = false;
+  Ref<Transform> targetWeaponChild;
+  float startMoveSpeed = 0;
+  Ref<AimScript> aimScriptPlayer;
+  Vec3 newRotation{0, 0, 0};
+};
+
+}  // namespace qd
