@@ -12,6 +12,8 @@
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
 #include "game/effects/register.h"
+#include "game/enemies/enemies_register.h"
+#include "game/flow/flow_register.h"
 #include "game/ui/floating_text_register.h"
 #include "game/ui/menu_register.h"
 
@@ -66,6 +68,8 @@ void RegisterAllComponents() {
   RegisterUiComponents();
   RegisterAudioGameComponents();
   RegisterEffectsGameComponents();
+  RegisterEnemiesGameComponents();
+  RegisterFlowGameComponents();
   RegisterFloatingTextGameComponents();
   RegisterMenuGameComponents();
 }

@@ -10,11 +10,16 @@
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
 #include "engine/services/ads_system.h"
+#include "engine/ui/slider.h"
 #include "game/effects/ChangeColor.h"
 #include "game/effects/SetColor.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/enemies/ExlpodeMe.h"
+#include "game/enemies/ResetMyParts.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
+#include "game/ui/MenuController.h"
 
 namespace qd {
 
@@ -76,11 +81,13 @@ void GameMgr::Awake() {
 }
 
 void GameMgr::OnEnable() {
+  EnemyScript::OnEnemyDead.Add<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Add<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Add<&GameMgr::EnteredSection>(this);
 }
 
 void GameMgr::OnDisable() {
+  EnemyScript::OnEnemyDead.Remove<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Remove<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Remove<&GameMgr::EnteredSection>(this);
 }
@@ -92,12 +99,21 @@ void GameMgr::Start() {
 
   globalScore = Prefs::GetInt(GlobalScore_PPK, 0);
   curScore = 0;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
 
   if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
   currentLevelNum = Prefs::GetInt(MaxPassedLevel_PPK, 0);
   if (testingLevel != 0) currentLevelNum = testingLevel;
 
   CreateSection();
+  ShowLevelOnHud();
+}
+
+void GameMgr::ShowLevelOnHud() {
+  if (MenuController* menu = MenuController::Instance()) {
+    menu->HUDSetLevel(currentLevelNum);
+    menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
+  }
 }
 
 // ---- generation ---------------------------------------------------------------------
@@ -159,7 +175,13 @@ void GameMgr::CreateSection() {
     }
   }
 
-  numOfCurLevelEnemies = CurrentLevelData.numOfEnemiesLevel;
+  // Inactive enemies count too: the level's total includes every section's.
+  int enemies = 0;
+  for (const EnemyScript* enemy : root->GetComponentsInChildren<EnemyScript>(true)) {
+    if (enemy->CompareTag("Enemy")) enemies += 1;
+  }
+  CurrentLevelData.numOfEnemiesLevel = enemies;
+  numOfCurLevelEnemies = enemies;
   Log::Info("Level ENEMIES:" + std::to_string(CurrentLevelData.numOfEnemiesLevel));
   Log::Info("SECTION --> GENERATED");
 
@@ -213,6 +235,7 @@ void GameMgr::ResetActivation() {
 
 void GameMgr::SetScore(int score) {
   curScore += score;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
 }
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
@@ -242,7 +265,14 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   UpdateLevelProgress();
 }
 
-void GameMgr::UpdateLevelProgress() {}
+void GameMgr::UpdateLevelProgress() {
+  MenuController* menu = MenuController::Instance();
+  if (menu == nullptr) return;
+  // With a maximum of the total − 1 the bar shows the kills, full while one enemy is left.
+  const Slider* bar = menu->hudLevelProgress.Get();
+  const float maximum = bar != nullptr ? bar->maxValue() : 0;
+  menu->HUDUpdateLevelProgress(maximum - static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
+}
 
 Routine GameMgr::LevelSolved() {
   SaveData();
@@ -250,6 +280,7 @@ Routine GameMgr::LevelSolved() {
   if (PlayerCtrl* player = PlayerCtrl::Instance()) player->PlayHappyAnim();
   co_await WaitForSeconds{1.5f};
   StartCoroutine(ShowAds(0));
+  if (MenuController* menu = MenuController::Instance()) menu->ShowLevelPassMenu(currentLevelNum);
   OnLevelSolved.Raise();
   for (const Ref<GameObject>& ref : listSections) {
     if (GameObject* section = ref.Get()) world().Destroy(*section);
@@ -263,6 +294,7 @@ Routine GameMgr::LevelSolved() {
 void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   Prefs::SetInt(GlobalScore_PPK, globalScore);
   ShowGainOverPlayer("100");
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
@@ -272,11 +304,13 @@ void GameMgr::PrepareNewLevel() {
   currentLevelNum += 1;
   CreateSection();
   if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
+  ShowLevelOnHud();
   curScore = 0;
 }
 
 void GameMgr::PlayerDied(bool /*obj*/) {
   curScore = 0;
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
   CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {
@@ -296,6 +330,13 @@ Routine GameMgr::ShowAds(float delay) {
 }
 
 void GameMgr::EnteredSection() {
+  const SectionData* current = CurrentSectionData.Get();
+  if (current != nullptr && current->CompareTag("BossSection")) {
+    if (MenuController* menu = MenuController::Instance()) {
+      menu->BossCanvasShow(true);
+      menu->BossInitLives(current->BossLives);
+    }
+  }
   StartCoroutine(ResetAllSectionParts());
 }
 
@@ -310,6 +351,8 @@ Routine GameMgr::ResetAllSectionParts() {
     SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
     if (current == nullptr) break;
     if (data == nullptr || data->SectionNumber < 1 || data->SectionNumber >= current->SectionNumber) continue;
+    for (ResetMyParts* parts : section->GetComponentsInChildren<ResetMyParts>(true)) parts->ResetBomb();
+    for (ExlpodeMe* bomb : section->GetComponentsInChildren<ExlpodeMe>(true)) bomb->ResetBomb();
     data->SectionActive = false;
     data->InitData();
     co_await WaitForSeconds{0.5f};

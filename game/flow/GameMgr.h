@@ -102,6 +102,7 @@ class GameMgr final : public MySingleton<GameMgr> {
   void PlayerDied(bool obj);
   void EnteredSection();
   void UpdateLevelProgress();
+  void ShowLevelOnHud();
   Routine LevelSolved();
   Routine ResetAllSectionParts();
   Routine ShowAds(float delay);

@@ -1,5 +1,6 @@
 #include "game/flow/SectionData.h"
 
+#include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd {
@@ -15,15 +16,21 @@ void SectionData::Start() {
 
 void SectionData::OnEnable() {
   PlayerCtrl::OnPlayerDead.Add<&SectionData::PlayerIsDead>(this);
+  EnemyScript::OnEnemyDead.Add<&SectionData::OnEnemyDead>(this);
 }
 
 void SectionData::OnDisable() {
   PlayerCtrl::OnPlayerDead.Remove<&SectionData::PlayerIsDead>(this);
+  EnemyScript::OnEnemyDead.Remove<&SectionData::OnEnemyDead>(this);
 }
 
 void SectionData::InitData() {
   SectionActive = false;
   NumOfEnemies = 0;
+  // Alive or down, every enemy standing on an active object counts.
+  for (const EnemyScript* enemy : GetComponentsInChildren<EnemyScript>(false)) {
+    if (enemy->CompareTag("Enemy")) NumOfEnemies += 1;
+  }
 }
 
 void SectionData::PlayerIsDead(bool state) {

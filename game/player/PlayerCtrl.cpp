@@ -4,8 +4,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
+#include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionStop.h"
 
@@ -48,11 +50,13 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
 
 void PlayerCtrl::OnEnable() {
   SectionStop::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyScript::OnEnemyDead.Add<&PlayerCtrl::EnemyKilled>(this);
   GameMgr::OnLevelSolved.Add<&PlayerCtrl::LevelSolved>(this);
 }
 
 void PlayerCtrl::OnDisable() {
   SectionStop::OnEnteredSection.Remove<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyScript::OnEnemyDead.Remove<&PlayerCtrl::EnemyKilled>(this);
   GameMgr::OnLevelSolved.Remove<&PlayerCtrl::LevelSolved>(this);
 }
 
@@ -128,6 +132,8 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
 void PlayerCtrl::ResetPlayer() {
   Ragdoll(false);
   transform().SetPositionAndRotation(startPosition, startRotation);
+  // The run moves the body from its simulated pose: bring that to the start pose too.
+  Physics::SyncTransforms();
   moveSpeed = startMoveSpeed;
   OnPlayerReseted.Raise();
 }

@@ -16,6 +16,10 @@
 #include "game/enemies/EnemyScript.h"
 #include "engine/physics/rigidbody.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/effects/ChangeColor.h"
+#include "game/ui/MenuController.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 
 namespace qd::flowtest {
 
@@ -28,6 +32,15 @@ class FlowScene {
     ads.interstitialLoadSec = 0;
     ads.unpresentedCloseSec = 0;
     Ads::Set(std::make_unique<AdService>(ads));
+    // The scene singletons the level calls: the menu with its score and progress bar, and
+    // the fog changer.
+    GameObject& ui = world.CreateObject("Menu");
+    menu = &ui.AddComponent<MenuController>();
+    hudScore = &world.CreateObject("Score", &ui.transform()).AddComponent<Text>();
+    progress = &world.CreateObject("Progress", &ui.transform()).AddComponent<Slider>();
+    menu->hudScore = hudScore;
+    menu->hudLevelProgress = progress;
+    world.CreateObject("Fog").AddComponent<ChangeColor>();
   }
   ~FlowScene() { Ads::Set(nullptr); }
   FlowScene(const FlowScene&) = delete;
@@ -110,6 +123,9 @@ class FlowScene {
 
   World world;
   GameObject& root = world.CreateObject("Sections");
+  MenuController* menu = nullptr;
+  Text* hudScore = nullptr;
+  Slider* progress = nullptr;
 };
 
 inline int NumberOf(const GameObject& section) { return section.GetComponent<SectionData>()->SectionNumber; }

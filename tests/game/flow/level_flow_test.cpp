@@ -57,6 +57,10 @@ class PassedSections : public ::testing::Test {
   PassedSections() {
     GameObject& s = scene.SectionTemplate("S");
     GameObject& boss = scene.SectionTemplate("Boss");
+    boss.tag = "BossSection";
+    boss.GetComponent<SectionData>()->BossLives = 3;
+    bossBar = &scene.world.CreateObject("BossBar").AddComponent<Slider>();
+    scene.menu->BossProgressBar = bossBar;
     mgr = &scene.Manager({scene.Level(boss, {&s, &s, &s, &s, &s})});
     scene.world.Tick(0.02f);
     placed = scene.Sections();
@@ -77,6 +81,7 @@ class PassedSections : public ::testing::Test {
   }
 
   FlowScene scene;
+  Slider* bossBar = nullptr;
   GameMgr* mgr = nullptr;
   std::vector<GameObject*> placed;
 };
@@ -84,6 +89,9 @@ class PassedSections : public ::testing::Test {
 TEST_F(PassedSections, StopInTheBossSectionHidesOnePassedSectionEveryHalfSecond) {
   ASSERT_EQ(NumberOf(*placed.back()), 6);
   StopAt(5);
+  // The boss bar, full with the section's lives.
+  EXPECT_FLOAT_EQ(bossBar->maxValue(), 3);
+  EXPECT_FLOAT_EQ(bossBar->value(), 3);
   scene.world.Tick(0.02f);  // the routine's first frame: section 1 restored, hidden 0.5 s later
   EXPECT_FALSE(placed[1]->GetComponent<SectionData>()->SectionActive);
   EXPECT_TRUE(placed[2]->GetComponent<SectionData>()->SectionActive);
@@ -102,6 +110,7 @@ TEST_F(PassedSections, StopInTheBossSectionHidesOnePassedSectionEveryHalfSecond)
 
 TEST_F(PassedSections, StopInSectionOneRestoresNothing) {
   StopAt(1);
+  EXPECT_FLOAT_EQ(bossBar->maxValue(), 1);  // no boss bar outside the boss section
   scene.Run(2);
   EXPECT_EQ(Active(), std::vector<bool>(6, true));
   for (GameObject* section : placed) EXPECT_TRUE(section->GetComponent<SectionData>()->SectionActive);

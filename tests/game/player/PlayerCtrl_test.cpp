@@ -87,8 +87,9 @@ TEST(PlayerCtrl, DeathFreesTheSkeletonAndTheResetFollowsThreeSecondsLater) {
   EXPECT_TRUE(scene.animator->enabled());
   for (Rigidbody* bone : scene.bones_) EXPECT_TRUE(bone->isKinematic);
   EXPECT_NEAR(scene.player->transform().position().z, -5, 1e-4f);
+  // The run goes on from the start, not from where the player fell.
   scene.Run(0.2f);
-  EXPECT_GT(scene.player->transform().position().z, -5 + 1.5f);
+  EXPECT_NEAR(scene.player->transform().position().z, -5 + 2, 0.05f);
 }
 
 TEST(PlayerCtrl, DeathPushNeverPicksTheLastBody) {

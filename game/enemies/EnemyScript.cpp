@@ -1,0 +1,207 @@
+#include "game/enemies/EnemyScript.h"
+
+#include <string_view>
+
+#include "engine/animation/animator.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/tweens.h"
+#include "game/enemies/ExlpodeMe.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/FloatingText.h"
+#include "game/ui/MenuController.h"
+#include "game/ui/RandomNameGenerator.h"
+
+namespace qd {
+
+namespace {
+
+// Pushes along the player's forward direction, by what was hit.
+constexpr float kPropPush = 30;
+constexpr float kHitPush = 40;
+constexpr float kDownPush = 50;
+
+constexpr int kHeadPoints = 30;
+constexpr int kLimbPoints = 10;
+constexpr int kTextGain = 1;    // floating-text type of a limb hit
+constexpr int kTextStrong = 2;  // floating-text type of a head hit
+
+constexpr int kHitTrigger = Animator::StringToHash("Hit");
+
+constexpr float kFireDelaySec = 0.5f;  // from the "Shoot" trigger to the muzzle flash
+constexpr float kFlashSec = 1.0f;
+
+bool Holds(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+
+}  // namespace
+
+EnemyScript::EnemyScript() : shootAnim_(Animator::StringToHash("Shoot")) {}
+
+void EnemyScript::DescribeFields(FieldList<EnemyScript>& f) {
+  f.Add("Lives", &EnemyScript::Lives)
+      .Add("IsRagDoll", &EnemyScript::IsRagDoll)
+      .Add("aimed", &EnemyScript::aimed)
+      .Add("muzzle", &EnemyScript::muzzle)
+      .Add("hitVfx", &EnemyScript::hitVfx);
+  f.Method("ShootPlayer", &EnemyScript::ShootPlayer);
+}
+
+void EnemyScript::OnEnable() {
+  StartCoroutine(ResetMe());
+  PlayerCtrl::OnPlayerMissedTarget.Add<&EnemyScript::OnPlayerMissed>(this);
+  PlayerCtrl::OnPlayerDead.Add<&EnemyScript::OnPlayerDied>(this);
+}
+
+void EnemyScript::OnDisable() {
+  PlayerCtrl::OnPlayerMissedTarget.Remove<&EnemyScript::OnPlayerMissed>(this);
+  PlayerCtrl::OnPlayerDead.Remove<&EnemyScript::OnPlayerDied>(this);
+}
+
+void EnemyScript::Start() {
+  anim_ = GetComponent<Animator>();
+  shooter_ = world().FindObjectOfType<PlayerCtrl>();
+  for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>()) rbs_.emplace_back(rb);
+  myParent_ = transform().parent();
+  if (Transform* parent = myParent_.Get()) {
+    mySectionData_ = parent->GetComponent<SectionData>();
+    IamTheBoss_ = parent->CompareTag("BossSection");
+  }
+  if (IamTheBoss_) {
+    if (SectionData* section = mySectionData_.Get()) Lives = section->BossLives;
+    if (MenuController* menu = MenuController::Instance()) menu->BossSetName(RandomNameGenerator::CreateNewName());
+  }
+  if (IsRagDoll) Ragdoll(false, transform());
+}
+
+void EnemyScript::ShootMe(Transform& point) {
+  if (IsRagDoll) {
+    Ragdoll(true, point);
+    return;
+  }
+  if (CompareTag("Bomb")) {
+    if (ExlpodeMe* bomb = GetComponent<ExlpodeMe>()) bomb->Explode();
+    return;
+  }
+  for (const Ref<Rigidbody>& rb : rbs_) {
+    if (Rigidbody* body = rb.Get()) body->SetKinematic(false);
+  }
+  PushPart(point, kPropPush);
+}
+
+void EnemyScript::Ragdoll(bool state, Transform& point) {
+  if (!IsRagDoll) return;
+  for (const Ref<Rigidbody>& rb : rbs_) {
+    if (Rigidbody* body = rb.Get()) body->SetKinematic(!state);
+  }
+  if (!state) {
+    if (Animator* animator = anim_.Get()) animator->SetEnabled(true);
+    return;
+  }
+  if (aimed) {
+    PushPart(point, kDownPush);
+    CheckBodyPart(point);
+    return;
+  }
+
+  CheckBodyPart(point);
+  --Lives;
+  PushPart(point, kHitPush);
+  if (GameObject* vfx = hitVfx.Get()) {
+    const Vec3 partLocal = point.localPosition();
+    vfx->transform().SetParent(&point, true);
+    vfx->transform().SetLocalPosition(partLocal);
+    vfx->SetActive(true);
+  }
+  if (Lives > 0) {
+    if (Animator* animator = anim_.Get()) animator->SetTrigger(kHitTrigger);
+  } else {
+    if (Animator* animator = anim_.Get()) animator->SetEnabled(false);
+    aimed = true;
+    if (IamTheBoss_) {
+      if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
+    }
+    OnEnemyDead.Raise(IamTheBoss_);
+  }
+  if (IamTheBoss_) {
+    if (MenuController* menu = MenuController::Instance()) menu->BossDecreaseCurLive(1);
+  }
+}
+
+void EnemyScript::ShootPlayer() {
+  if (PlayerCtrl* player = PlayerCtrl::Instance()) player->Ragdoll(true);
+}
+
+void EnemyScript::CheckBodyPart(Transform& hittedTrans) {
+  const std::string& name = hittedTrans.gameObject().name;
+  int points = 0;
+  int textType = 0;
+  const char* text = nullptr;
+  if (Holds(name, "Head")) {
+    points = kHeadPoints;
+    textType = kTextStrong;
+    text = "+30";
+  } else if (Holds(name, "Leg") || Holds(name, "Arm")) {
+    points = kLimbPoints;
+    textType = kTextGain;
+    text = "+10";
+  } else {
+    return;
+  }
+  if (GameMgr* game = GameMgr::Instance()) game->SetScore(points);
+  if (FloatingText* texts = FloatingText::instance.Get()) {
+    texts->InitializeScriptableText(textType, hittedTrans.position(), text);
+  }
+}
+
+void EnemyScript::OnPlayerMissed() {
+  if (!IsRagDoll || aimed) return;
+  SectionData* current = GameMgr::CurrentSectionData.Get();
+  if (current == nullptr || myParent_.Get() != &current->transform()) return;
+
+  Ref<EnemyScript> self(this);
+  Tweens::Sequence()
+      .AppendCallback([self] {
+        EnemyScript* me = self.Get();
+        if (me == nullptr) return;
+        if (Animator* animator = me->anim_.Get()) animator->SetTrigger(me->shootAnim_);
+      })
+      .AppendInterval(kFireDelaySec)
+      .AppendCallback([self] {
+        if (EnemyScript* me = self.Get(); me != nullptr && me->muzzle) me->muzzle->SetActive(true);
+      })
+      .AppendInterval(kFlashSec)
+      .AppendCallback([self] {
+        if (EnemyScript* me = self.Get(); me != nullptr && me->muzzle) me->muzzle->SetActive(false);
+      });
+}
+
+void EnemyScript::OnPlayerDied(bool obj) {
+  if (!obj) return;
+  StartCoroutine(ResetMe());
+  if (IamTheBoss_) {
+    if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
+  }
+}
+
+Routine EnemyScript::ResetMe() {
+  co_await waitReset_;
+  Transform* parent = myParent_.Get();
+  if (parent == nullptr) co_return;
+  Ragdoll(false, transform());
+  aimed = false;
+  SectionData* section = mySectionData_.Get();
+  Lives = parent->CompareTag("BossSection") && section != nullptr ? section->BossLives : 1;
+  if (GameObject* vfx = hitVfx.Get()) vfx->SetActive(false);
+}
+
+void EnemyScript::PushPart(Transform& point, float strength) {
+  Rigidbody* body = point.GetComponent<Rigidbody>();
+  PlayerCtrl* player = shooter_.Get();
+  if (body == nullptr || player == nullptr) return;
+  body->AddForce(player->transform().forward() * strength, ForceMode::Impulse);
+}
+
+}  // namespace qd

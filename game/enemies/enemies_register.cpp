@@ -1,0 +1,20 @@
+#include "game/enemies/enemies_register.h"
+
+#include "engine/core/component.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/enemies/ExlpodeMe.h"
+#include "game/enemies/Explosion.h"
+#include "game/enemies/Health.h"
+#include "game/enemies/ResetMyParts.h"
+
+namespace qd {
+
+void RegisterEnemiesGameComponents() {
+  RegisterComponent<EnemyScript>();
+  RegisterComponent<ExlpodeMe>();
+  RegisterComponent<ResetMyParts>();
+  RegisterComponent<Health>();
+  RegisterComponent<Explosion>();
+}
+
+}  // namespace qd

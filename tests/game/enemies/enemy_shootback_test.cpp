@@ -1,0 +1,93 @@
+// A miss makes the standing enemies of the player's section fire; the shot of their
+// animation kills the player once per enemy; 3 seconds after each death they stand again.
+#include <gtest/gtest.h>
+
+#include "engine/animation/animator.h"
+#include "tests/game/enemies/enemy_world.h"
+
+namespace qd {
+namespace {
+
+using test::EnemyWorld;
+using test::Live;
+using test::EventCounter;
+
+class ShootBack : public EnemyWorld {
+ protected:
+  static bool Firing(EnemyScript& enemy) {
+    return enemy.GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Shoot");
+  }
+};
+
+TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
+  GameObject& here = MakeSection();
+  GameObject& ahead = MakeSection();
+  ahead.transform().SetPosition({0, 0, 15});
+  EnemyScript& left = Spawn("Enemy", here, {-2, 0, 0});
+  EnemyScript& right = Spawn("Enemy", here, {2, 0, 0});
+  EnemyScript& down = Spawn("Enemy", here, {0, 0, 3});
+  EnemyScript& elsewhere = Spawn("Enemy", ahead, {0, 0, 15});
+  Run(0.1f);
+  GameMgr::CurrentSectionData = here.GetComponent<SectionData>();
+  down.ShootMe(Part(down, test::kHead));
+  EventCounter events;
+
+  PlayerCtrl::OnPlayerMissedTarget.Raise();
+  Run(0.2f);
+  EXPECT_TRUE(Firing(left));
+  EXPECT_TRUE(Firing(right));
+  EXPECT_FALSE(Firing(elsewhere));
+  EXPECT_FALSE(Live(left.muzzle).activeSelf());
+  EXPECT_EQ(events.playerDead, 0);
+
+  Run(0.5f);  // the shot of the firing clip, with the flash
+  EXPECT_EQ(events.playerDead, 2);
+  EXPECT_TRUE(player->isDead());
+  EXPECT_TRUE(Live(left.muzzle).activeSelf());
+  EXPECT_TRUE(Live(right.muzzle).activeSelf());
+  EXPECT_FALSE(Live(down.muzzle).activeSelf());
+  EXPECT_FALSE(Live(elsewhere.muzzle).activeSelf());
+
+  Run(1.0f);
+  EXPECT_FALSE(Live(left.muzzle).activeSelf());
+  EXPECT_EQ(events.playerDead, 2);
+
+  // One player reset per shot received, and the enemy that was down stands again.
+  Run(2.0f);
+  EXPECT_EQ(events.playerReseted, 2);
+  EXPECT_FALSE(down.aimed);
+  EXPECT_EQ(down.Lives, 1);
+  EXPECT_TRUE(AllKinematic(down.gameObject()));
+  EXPECT_TRUE(down.GetComponent<Animator>()->enabled());
+  EXPECT_FALSE(Live(down.hitVfx).activeSelf());
+}
+
+TEST_F(ShootBack, AnEnemyDownWithinThreeSecondsOfEnablingStandsWhenThatResetEnds) {
+  GameObject& section = MakeSection();
+  EnemyScript& enemy = Spawn("Enemy", section, {0, 0, 0});
+  Run(1.0f);
+  enemy.ShootMe(Part(enemy, test::kHead));
+  Run(1.9f);
+  EXPECT_TRUE(enemy.aimed);
+  EXPECT_TRUE(NoneKinematic(enemy.gameObject()));
+  Run(0.15f);
+  EXPECT_FALSE(enemy.aimed);
+  EXPECT_TRUE(AllKinematic(enemy.gameObject()));
+  EXPECT_TRUE(enemy.GetComponent<Animator>()->enabled());
+
+  // The player's death starts another revival 3 seconds out.
+  Run(1.0f);
+  enemy.ShootMe(Part(enemy, test::kHead));
+  player->Ragdoll(true);
+  Run(2.9f);
+  EXPECT_TRUE(enemy.aimed);
+  Run(0.15f);
+  EXPECT_FALSE(enemy.aimed);
+  // Standing again, the enemy's animation brings its body back on its feet.
+  Run(0.5f);
+  EXPECT_NEAR(Part(enemy, "Hips").localPosition().y, 1.0f, 0.01f);
+  EXPECT_NEAR(Part(enemy, test::kHead).position().y, 1.6f, 0.1f);
+}
+
+}  // namespace
+}  // namespace qd
