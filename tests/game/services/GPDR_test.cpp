@@ -8,6 +8,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/social.h"
 #include "game/services/GPDR.h"
 
 namespace qd {
@@ -140,6 +142,7 @@ TEST_F(GPDRTest, ASecondShowingReusesTheDialogAndItsHandlers) {
   ASSERT_TRUE(first->Complete("accept"));
   EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 1);
   EXPECT_EQ(Prefs::GetInt(GPDR::AdsKey, -1), 0);
+  EXPECT_TRUE(Analytics::Get().dataUseAllowed());
 
   // Shown again from the scene's privacy button, not dismissible this time: a completion
   // stores the answers anew.
@@ -152,6 +155,9 @@ TEST_F(GPDRTest, ASecondShowingReusesTheDialogAndItsHandlers) {
   ASSERT_TRUE(first->Complete("accept"));
   EXPECT_EQ(Prefs::GetInt(GPDR::AdsKey, -1), 1);
   EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 0) << "the toggles open off each time";
+  // Taking analytics back holds at once, not only from the next start.
+  EXPECT_FALSE(Analytics::Get().dataUseAllowed());
+  EXPECT_FALSE(Social::Get().dataUseAllowed());
   EXPECT_EQ(Ads::Get().dataPrivacyConsent(AdNetwork::AdMob), ConsentStatus::Granted);
 }
 
