@@ -24,7 +24,7 @@
 namespace {
 
 // The scene a plain start opens.
-constexpr const char* kFirstScene = "Showroom";
+constexpr const char* kFirstScene = "Loading";
 
 int SceneLoadStatus() { return qd::SceneManager::lastLoadResult().ok ? 0 : 2; }
 
