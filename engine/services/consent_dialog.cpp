@@ -22,7 +22,7 @@ ConsentDialogContent DefaultConsentDialogContent() {
   content.title = "Your data, your choice";
   content.body =
       "Quickdraw is free because it shows ads. Choose what we may do with data from this "
-      "device; you can change your answer later from the settings.";
+      "device; your answer is kept on it.";
   content.toggles = {
       {"ADS", "Personalised ads",
        "Our ad partner may use data from this device to choose the ads you see.", false},
