@@ -2,8 +2,11 @@
 
 #include "engine/core/component.h"
 #include "game/player/AimScript.h"
+#include "game/player/Attack.h"
 #include "game/player/FixAnimRot.h"
 #include "game/player/FollowCam.h"
+#include "game/player/LaserScript.h"
+#include "game/player/OnTrigger.h"
 
 namespace qd {
 
@@ -11,6 +14,9 @@ void RegisterPlayerGameComponents() {
   RegisterComponent<FollowCam>();
   RegisterComponent<AimScript>();
   RegisterComponent<FixAnimRot>();
+  RegisterComponent<LaserScript>();
+  RegisterComponent<Attack>();
+  RegisterComponent<OnTrigger>();
 }
 
 }  // namespace qd

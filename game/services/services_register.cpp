@@ -6,9 +6,6 @@
 #include "game/services/GameAnal.h"
 #include "game/ui/ChangeSceneAsync.h"
 #include "game/ui/ChangeSceneAsyncImg.h"
-#include "game/weapons/Attack.h"
-#include "game/weapons/LaserScript.h"
-#include "game/weapons/OnTrigger.h"
 
 namespace qd {
 
@@ -18,9 +15,6 @@ void RegisterServicesGameComponents() {
   RegisterComponent<FaceBookMgr>();
   RegisterComponent<ChangeSceneAsyncImg>();
   RegisterComponent<ChangeSceneAsync>();
-  RegisterComponent<LaserScript>();
-  RegisterComponent<Attack>();
-  RegisterComponent<OnTrigger>();
 }
 
 }  // namespace qd

@@ -21,7 +21,7 @@
 #include "game/services/GPDR.h"
 #include "game/ui/ChangeSceneAsyncImg.h"
 #include "tests/engine/services/temp_folder.h"
-#include "tests/game/services/services_content.h"
+#include "tests/support/content_root.h"
 
 namespace qd {
 namespace {
@@ -71,7 +71,7 @@ class FirstStart : public ::testing::Test {
   }
 
   testing::TempFolder data;
-  servicestest::ContentRoot content;
+  testsupport::ContentRoot content{"services"};
 };
 
 TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {

@@ -15,7 +15,7 @@
 #include "game/services/GPDR.h"
 #include "game/ui/ChangeSceneAsync.h"
 #include "game/ui/ChangeSceneAsyncImg.h"
-#include "tests/game/services/services_content.h"
+#include "tests/support/content_root.h"
 
 namespace qd {
 namespace {
@@ -128,7 +128,7 @@ class LoadingScreenTest : public ::testing::Test {
     return false;
   }
 
-  servicestest::ContentRoot root;
+  testsupport::ContentRoot root{"services"};
   World world;
   ChangeSceneAsyncImg* screen = nullptr;
   ChangeSceneAsync* plain = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // A content root of its own for a test's life: the game's content (without its test
-// folders), the files of content/test/services on top, and any file the test writes.
+// folders), the files of one folder of content/test on top, and any file the test writes.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #include "engine/content/content.h"
 
-namespace qd::servicestest {
+namespace qd::testsupport {
 
 inline std::filesystem::path SourceDir() {
   const char* source = std::getenv("QD_SOURCE_DIR");
@@ -20,17 +20,17 @@ inline std::filesystem::path SourceDir() {
 
 class ContentRoot {
  public:
-  ContentRoot() : previousRoot_(Content::root()) {
+  explicit ContentRoot(const std::string& testFolder) : previousRoot_(Content::root()) {
     namespace fs = std::filesystem;
     static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("qd_services_content_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+    dir_ = fs::temp_directory_path() / ("qd_test_content_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const auto& entry : fs::directory_iterator(SourceDir() / "content")) {
       if (entry.path().filename() == "test") continue;
       fs::copy(entry.path(), dir_ / entry.path().filename(), fs::copy_options::recursive);
     }
-    fs::copy(SourceDir() / "content" / "test" / "services", dir_,
+    fs::copy(SourceDir() / "content" / "test" / testFolder, dir_,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Content::SetRoot(dir_.string());
   }
@@ -54,4 +54,4 @@ class ContentRoot {
   std::string previousRoot_;
 };
 
-}  // namespace qd::servicestest
+}  // namespace qd::testsupport

@@ -1,4 +1,4 @@
-#include "game/weapons/LaserScript.h"
+#include "game/player/LaserScript.h"
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"

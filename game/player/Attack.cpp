@@ -1,4 +1,4 @@
-#include "game/weapons/Attack.h"
+#include "game/player/Attack.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "game/weapons/OnTrigger.h"
+#include "game/player/OnTrigger.h"
 
 #include <charconv>
 #include <string_view>

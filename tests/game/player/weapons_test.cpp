@@ -20,10 +20,10 @@
 #include "engine/ui/text.h"
 #include "game/enemies/Health.h"
 #include "game/ui/FloatingText.h"
-#include "game/weapons/Attack.h"
-#include "game/weapons/LaserScript.h"
-#include "game/weapons/OnTrigger.h"
-#include "tests/game/services/services_content.h"
+#include "game/player/Attack.h"
+#include "game/player/LaserScript.h"
+#include "game/player/OnTrigger.h"
+#include "tests/support/content_root.h"
 
 namespace qd {
 namespace {
@@ -69,7 +69,7 @@ class Weapons : public ::testing::Test {
     world.input().PointerUp({10, 10});
   }
 
-  servicestest::ContentRoot content;
+  testsupport::ContentRoot content{"player"};
   World world;
 };
 
