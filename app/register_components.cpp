@@ -14,6 +14,7 @@
 #include "game/effects/register.h"
 #include "game/enemies/enemies_register.h"
 #include "game/flow/flow_register.h"
+#include "game/player/player_register.h"
 #include "game/ui/floating_text_register.h"
 #include "game/ui/menu_register.h"
 
@@ -72,6 +73,7 @@ void RegisterAllComponents() {
   RegisterFlowGameComponents();
   RegisterFloatingTextGameComponents();
   RegisterMenuGameComponents();
+  RegisterPlayerGameComponents();
 }
 
 }  // namespace qd::app

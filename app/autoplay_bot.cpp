@@ -1,0 +1,234 @@
+#include "app/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd::app {
+
+namespace {
+
+constexpr float kRayLength = 50;         // as far as the weapon's marking ray reaches
+constexpr float kSweepStepDeg = 0.5f;    // resolution of the up-and-down prediction
+constexpr float kReachStepDeg = 2;       // resolution of the "anyone to shoot?" scan
+constexpr int kStillFramesAtRest = 3;    // weapon yaw unchanged this long: it is at rest
+constexpr int kReachCheckEvery = 6;      // frames between scans while waiting
+constexpr int kRetryAfterIgnoredTap = 15;
+constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lands is not read
+
+float Signed(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(World& world, AutoplaySettings settings)
+    : world_(world), settings_(settings), rng_(settings.seed) {
+  marked_.reserve(4);
+}
+
+PlayerCtrl* AutoplayBot::FindPlayer() {
+  if (PlayerCtrl* p = player_.Get(); p != nullptr && p->isActiveAndEnabled()) return p;
+  player_ = world_.FindObjectOfType<PlayerCtrl>();
+  return player_.Get();
+}
+
+bool AutoplayBot::ReadAim(const PlayerCtrl& player, Aim& aim) const {
+  const Transform* pivot = player.weapon.Get();
+  if (pivot == nullptr || pivot->childCount() == 0) return false;
+  aim.origin = pivot->position();
+  aim.parentRotation = pivot->parent() != nullptr ? pivot->parent()->rotation() : Quat{1, 0, 0, 0};
+  aim.childRotation = pivot->GetChild(0).localRotation();
+  const Vec3 e = pivot->localEulerAngles();
+  aim.euler = Vec3{Signed(e.x), Signed(e.y), e.z};
+  return true;
+}
+
+Vec3 AutoplayBot::Direction(const Aim& aim, float pitch, float yaw) const {
+  const Quat pivot = EulerToQuat(Vec3{pitch, yaw, aim.euler.z});
+  return aim.parentRotation * pivot * aim.childRotation * vec3::forward;
+}
+
+AutoplayBot::Seen AutoplayBot::LookAlong(const PlayerCtrl& player, Vec3 origin, Vec3 direction) const {
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, direction, hit, kRayLength, player.layerMask) || hit.transform == nullptr) return {};
+  const GameObject& object = hit.transform->gameObject();
+  const bool bombPart = object.CompareTag("Bomb");
+  if (!bombPart && !object.CompareTag("Target")) return {};
+  // A markable part: it takes the mark whether or not shooting it helps.
+  Seen seen{Look::Dead, hit.transform};
+  const EnemyScript* owner = object.GetComponentInParent<EnemyScript>();
+  if (owner == nullptr) return seen;
+  const bool bomb = bombPart || owner->CompareTag("Bomb");
+  if (bomb || (owner->IsRagDoll && !owner->aimed)) seen.look = Look::Live;
+  return seen;
+}
+
+bool AutoplayBot::StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim) const {
+  const float pitchEnd = std::max(aim.euler.x, player.maxRotateX);
+  const float pitchBegin = std::min(aim.euler.x, player.maxRotateX);
+  for (float yaw = player.minRotateY; yaw <= player.maxRotateY + 0.01f; yaw += kReachStepDeg) {
+    for (float pitch = pitchBegin; pitch <= pitchEnd + 0.01f; pitch += kReachStepDeg) {
+      const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, yaw));
+      if (seen.look != Look::Live) continue;
+      const EnemyScript* owner = seen.part->gameObject().GetComponentInParent<EnemyScript>();
+      if (owner != nullptr && owner->IsRagDoll) return true;  // bombs alone are no reason to aim
+    }
+  }
+  return false;
+}
+
+AutoplayBot::Seen AutoplayBot::FirstCrossedByVerticalSweep(const PlayerCtrl& player, const Aim& aim) const {
+  const float from = aim.euler.x;
+  const float to = player.maxRotateX;
+  const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
+  const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const float pitch = i == steps ? to : from + step * static_cast<float>(i);
+    const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y));
+    if (seen.look != Look::Nothing) return seen;
+  }
+  return {};
+}
+
+bool AutoplayBot::ClearAround(const PlayerCtrl& player, const Aim& aim) const {
+  for (float dp = -2; dp <= 2; dp += 2) {
+    for (float dy = -2; dy <= 2; dy += 2) {
+      const Vec3 dir = Direction(aim, aim.euler.x + dp, aim.euler.y + dy);
+      if (LookAlong(player, aim.origin, dir).look != Look::Nothing) return false;
+    }
+  }
+  return true;
+}
+
+bool AutoplayBot::WorthSecondMark(const Transform& part) const {
+  const EnemyScript* owner = part.gameObject().GetComponentInParent<EnemyScript>();
+  int onSameOwner = 0;
+  for (const Ref<Transform>& ref : marked_) {
+    const Transform* done = ref.Get();
+    if (done == &part) return false;
+    if (done != nullptr && done->gameObject().GetComponentInParent<EnemyScript>() == owner) ++onSameOwner;
+  }
+  // A second part of the same enemy only helps when it can take another hit.
+  return onSameOwner == 0 || (owner != nullptr && owner->Lives > onSameOwner);
+}
+
+void AutoplayBot::TrackArmedMark(const Seen& now) {
+  if (!markArmed_ || now.look == Look::Nothing) return;
+  markArmed_ = false;  // any markable part under the ray uses the mark up
+  if (now.look != Look::Live) return;
+  for (const Ref<Transform>& ref : marked_) {
+    if (ref.Get() == now.part) return;
+  }
+  marked_.emplace_back(now.part);
+}
+
+void AutoplayBot::Tap() {
+  world_.input().PointerDown(kTapPoint);
+  releasePending_ = true;
+}
+
+void AutoplayBot::Enter(Phase phase) {
+  phase_ = phase;
+  phaseStart_ = world_.time().time;
+}
+
+void AutoplayBot::BeforeFrame() {
+  // Every tap is a press in one frame and the release in the next.
+  const bool releasedNow = releasePending_;
+  if (releasePending_) {
+    world_.input().PointerUp(kTapPoint);
+    releasePending_ = false;
+  }
+  PlayerCtrl* player = FindPlayer();
+  Aim aim;
+  if (player == nullptr || !ReadAim(*player, aim)) return;
+  const double elapsed = world_.time().time - phaseStart_;
+  const Seen now = LookAlong(*player, aim.origin, Direction(aim, aim.euler.x, aim.euler.y));
+
+  switch (phase_) {
+    case Phase::Idle: {
+      const bool still = std::abs(aim.euler.y - lastYaw_) < 0.01f;
+      lastYaw_ = aim.euler.y;
+      stillFrames_ = still ? stillFrames_ + 1 : 0;
+      if (releasedNow || player->moveSpeed > 0 || player->aiming || player->deadeye) return;
+      if (stillFrames_ < kStillFramesAtRest || --idleCheckIn_ > 0) return;
+      idleCheckIn_ = kReachCheckEvery;
+      if (!StandingEnemyInReach(*player, aim)) return;
+      missThisCycle_ = std::bernoulli_distribution(std::clamp(settings_.missRate, 0.0, 1.0))(rng_);
+      marked_.clear();
+      markArmed_ = false;
+      Tap();
+      Enter(Phase::Starting);
+      return;
+    }
+    case Phase::Starting:
+      if (player->aiming) {
+        ++cycles_;
+        if (missThisCycle_) ++missesPlanned_;
+        Enter(Phase::Sweeping);
+      } else {
+        idleCheckIn_ = kRetryAfterIgnoredTap;  // the tap was not taken (running, down, shooting)
+        Enter(Phase::Idle);
+      }
+      return;
+    case Phase::Sweeping: {
+      if (releasedNow) return;
+      // Two sideways sweeps with no chance: freeze wherever the weapon is.
+      const bool tooLong = elapsed > 4.0 * static_cast<double>(player->rotSpeed) + 1.0;
+      bool freeze = tooLong;
+      if (missThisCycle_) {
+        freeze = freeze || ClearAround(*player, aim);
+      } else {
+        freeze = freeze || FirstCrossedByVerticalSweep(*player, aim).look == Look::Live;
+      }
+      if (!freeze) return;
+      Tap();
+      markArmed_ = true;
+      TrackArmedMark(now);  // this frame's ray is cast with the pose seen now
+      Enter(Phase::Marking);
+      return;
+    }
+    case Phase::Marking: {
+      TrackArmedMark(now);
+      if (releasedNow) return;
+      // One full up-and-down period (with its start delay) and a little more.
+      const double period = 0.5 + 3.0 * static_cast<double>(player->rotSpeed);
+      bool fire = false;
+      if (missThisCycle_) {
+        fire = true;  // the sweeps stand still for a while yet: nothing comes under the ray
+      } else if (marked_.empty()) {
+        fire = now.look == Look::Live || elapsed > 2 * period;
+      } else {
+        fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || elapsed > period;
+      }
+      if (!fire) return;
+      Tap();
+      markArmed_ = true;
+      TrackArmedMark(now);
+      Enter(Phase::Releasing);
+      return;
+    }
+    case Phase::Releasing:
+      // The release went out at the top of this frame: the shots (or the miss) begin.
+      TrackArmedMark(now);
+      Enter(Phase::Shooting);
+      return;
+    case Phase::Shooting:
+      if (!player->aiming && !player->deadeye) {
+        stillFrames_ = 0;
+        Enter(Phase::Idle);
+      }
+      return;
+  }
+}
+
+}  // namespace qd::app
