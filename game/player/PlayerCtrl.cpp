@@ -10,6 +10,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionStop.h"
+#include "game/player/AimScript.h"
 
 namespace qd {
 
@@ -72,9 +73,13 @@ void PlayerCtrl::Start() {
     for (Rigidbody* body : root->GetComponentsInChildren<Rigidbody>(false)) rbs.emplace_back(body);
   }
   startMoveSpeed = moveSpeed;
+  if (const Animator* animator = anim.Get()) aimScriptPlayer = animator->gameObject().GetComponent<AimScript>();
   if (const Transform* pivot = weapon.Get(); pivot != nullptr && pivot->childCount() > 0) {
     targetWeaponChild = pivot->GetChild(0);
   }
+  // An aim cycle marks at most two parts; room for more keeps the frame free of allocations.
+  targets.reserve(8);
+  crossList.reserve(8);
   if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);
 }
@@ -135,10 +140,12 @@ void PlayerCtrl::ResetPlayer() {
   // The run moves the body from its simulated pose: bring that to the start pose too.
   Physics::SyncTransforms();
   moveSpeed = startMoveSpeed;
+  if (AimScript* bones = aimScriptPlayer.Get()) bones->SetEnabled(true);
   OnPlayerReseted.Raise();
 }
 
 void PlayerCtrl::PlayHappyAnim() {
+  if (AimScript* bones = aimScriptPlayer.Get()) bones->SetEnabled(false);
   if (Animator* animator = anim.Get()) animator->SetTrigger(happyAnim);
 }
 

@@ -3,6 +3,7 @@
 // the physics step, the stop at each section that still has enemies and the run on, the
 // death as a physics ragdoll and the timed reset to the start pose after a death or a
 // solved level. It owns the player's three game events.
+#include <functional>
 #include <vector>
 
 #include "engine/animation/animator.h"
@@ -85,14 +86,34 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   // The victory animation at the end of a level.
   void PlayHappyAnim();
 
+  // The aim's screen effects, animator flag and reticle on (every press) or off (a miss
+  // and the end of the dead-eye sequence).
+  void Aim(bool state);
+  // The dead-eye sequence starts (the firing release) or ends (clearing the marks and
+  // turning the weapon back to its rest pose).
+  void DeadEye(bool state);
+
   [[nodiscard]] bool isDead() const { return playerIsDead; }
+  [[nodiscard]] int tapCount() const { return countTapps; }
 
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
+  void Update() override;  // the aim cycle (PlayerCtrlAim.cpp)
 
  private:
+  void DoCountTapps();
+  void HandleRelease();
+  void StartSweeps();
+  void CastMarkingRay();
+  void BuildDeadEyeSequence();
+  void AppendShot(Sequence& sequence, size_t index, Transform& part);
+  void CameraZoom(float x);
+  void SetTimeScale(float x);
+  void VignetteAmount(float x);
+  void ColorFilter(Color c);
+
   void OnEnteredSection();
   void EnemyKilled(bool bossIsDead);
   void LevelSolved();
@@ -125,6 +146,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   float startMoveSpeed = 0;
   Ref<AimScript> aimScriptPlayer;
   Vec3 newRotation{0, 0, 0};
+  std::function<void()> selectionHaptic;  // shared by every shot, made on first use
 };
 
 }  // namespace qd

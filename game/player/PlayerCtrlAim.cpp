@@ -1,0 +1,288 @@
+// The aim cycle of the player, run each frame while it stands in a section: three presses
+// (start the sideways sweep; freeze it and start the up-and-down sweep; freeze that one),
+// marking the parts the weapon's ray crosses, and the release that shoots the marked
+// parts one by one, the last marked first, or misses.
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/tween/tweens.h"
+#include "game/audio/NiceVibrationsMgr.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/MenuController.h"
+
+namespace qd {
+
+namespace {
+
+constexpr float kFilterDrawPerFrame = 0.2f;    // share of the colour filter's way to its target, per frame
+constexpr float kTimeScaleSlideSec = 0.2f;
+constexpr float kWeaponLevelSec = 0.2f;        // the weapon's pitch back to level when the aim ends
+constexpr float kVignetteSec = 0.1f;
+constexpr float kVerticalSweepFactor = 1.5f;   // the up-and-down half cycle, in sideways half cycles
+constexpr float kVerticalSweepDelaySec = 0.3f;
+constexpr float kMarkRayLength = 50;
+constexpr float kReticleFadeSec = 0.05f;
+constexpr float kShotTurnSec = 0.05f;          // real seconds: the weapon snaps to each target
+constexpr float kShotFlashAtSec = 0.15f;
+constexpr float kShotHitAfterFlashSec = 0.1f;
+constexpr float kShotTailSec = 0.35f;
+
+void Haptic(void (NiceVibrationsMgr::*trigger)()) {
+  if (NiceVibrationsMgr* haptics = NiceVibrationsMgr::Instance()) (haptics->*trigger)();
+}
+
+}  // namespace
+
+void PlayerCtrl::Update() {
+  if (colorG != nullptr) {
+    Color& filter = colorG->colorFilter;
+    filter.r += (currentColor.r - filter.r) * kFilterDrawPerFrame;
+    filter.g += (currentColor.g - filter.g) * kFilterDrawPerFrame;
+    filter.b += (currentColor.b - filter.b) * kFilterDrawPerFrame;
+    filter.a += (currentColor.a - filter.a) * kFilterDrawPerFrame;
+  }
+  if (aiming && !targets.empty()) {
+    if (Image* r = reticle.Get()) r->SetEnabled(false);
+    const Camera* cam = myCam.Get();
+    for (size_t i = 0; i < targets.size() && i < crossList.size(); ++i) {
+      const Transform* part = targets[i].Get();
+      Transform* cross = crossList[i].Get();
+      if (cam != nullptr && part != nullptr && cross != nullptr) cross->SetPosition(cam->WorldToScreenPoint(part->position()));
+    }
+  }
+  if (deadeye || playerIsDead || moveSpeed > 0) return;
+
+  const Input& input = world().input();
+  if (input.GetMouseButtonDown(0)) {
+    DoCountTapps();
+    Aim(true);
+  }
+  if (input.GetMouseButtonUp(0)) {
+    if (!aiming) return;
+    HandleRelease();
+  }
+  if (!aiming) return;
+  StartSweeps();
+  if (shootTargets && rotateTweenY.IsPlaying()) rotateTweenY.Pause();
+  if (markTarget) CastMarkingRay();
+}
+
+void PlayerCtrl::DoCountTapps() {
+  const int n = countTapps++;
+  if (n == 0) {
+    rotateInX = true;
+    rotateInY = false;
+    markTarget = false;
+    shootTargets = false;
+    Haptic(&NiceVibrationsMgr::TriggerSelection);
+    if (MenuController* menu = MenuController::Instance()) menu->HideStartMenu();
+  } else if (n == 1) {
+    rotateInX = false;
+    rotateInY = true;
+    markTarget = true;
+    Haptic(&NiceVibrationsMgr::TriggerSelection);
+  } else if (n == 2) {
+    rotateInX = false;
+    rotateInY = false;
+    markTarget = true;
+    shootTargets = true;
+    Haptic(&NiceVibrationsMgr::TriggerSelection);
+  } else {
+    rotateInX = false;
+    rotateInY = false;
+    markTarget = false;
+    shootTargets = false;
+  }
+}
+
+void PlayerCtrl::HandleRelease() {
+  if (!shootTargets) return;  // after the first or second press the aim goes on
+  if (targets.empty()) {
+    Aim(false);
+    DeadEye(false);
+    OnPlayerMissedTarget.Raise();
+    playerIsDead = true;  // until the enemies' fire and the reset
+    shootTargets = false;
+    return;
+  }
+  DeadEye(true);
+  BuildDeadEyeSequence();
+}
+
+void PlayerCtrl::StartSweeps() {
+  Transform* pivot = weapon.Get();
+  if (rotateInX) {
+    rotateInX = false;
+    if (pivot != nullptr) {
+      const Vec3 e = pivot->localEulerAngles();
+      newRotation = Vec3{e.x, maxRotateY, e.z};
+      rotateTweenX = Tweens::LocalRotate(*pivot, newRotation, rotSpeed);
+      rotateTweenX.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
+    }
+  }
+  if (rotateInY) {
+    rotateInY = false;
+    // Freezes the sideways sweep where it is, and every other tween in flight with it.
+    Tweens::PauseAll();
+    if (pivot != nullptr) {
+      const Vec3 e = pivot->localEulerAngles();
+      newRotation = Vec3{maxRotateX, e.y, e.z};
+      rotateTweenY = Tweens::LocalRotate(*pivot, newRotation, rotSpeed * kVerticalSweepFactor);
+      rotateTweenY.SetLoops(-1, LoopType::Yoyo).SetDelay(kVerticalSweepDelaySec).SetEase(Ease::Linear);
+    }
+  }
+}
+
+void PlayerCtrl::CastMarkingRay() {
+  const Transform* pivot = weapon.Get();
+  const Transform* barrel = targetWeaponChild.Get();
+  if (pivot == nullptr || barrel == nullptr) return;
+  RaycastHit hit;
+  const bool struck = Physics::Raycast(pivot->position(), barrel->forward(), hit, kMarkRayLength, layerMask);
+  Image* r = reticle.Get();
+  if (!deadeye && r != nullptr) r->color = Color::White();
+  if (!struck || hit.transform == nullptr) return;
+  if (!hit.transform->CompareTag("Target") && !hit.transform->CompareTag("Bomb")) return;
+  if (r != nullptr) r->color = Color::Red();
+
+  const EnemyScript* owner = hit.transform->GetComponentInParent<EnemyScript>();
+  bool known = false;
+  for (const Ref<Transform>& t : targets) known = known || t.Get() == hit.transform;
+  if (!known && owner != nullptr && !owner->aimed) {
+    targets.emplace_back(hit.transform);
+    const Camera* main = Camera::main();
+    const Vec3 screen = main != nullptr ? main->WorldToScreenPoint(hit.transform->position()) : Vec3{0, 0, 0};
+    if (const GameObject* icon = aimPrefab.Get()) {
+      GameObject& cross = world().Instantiate(*icon, canvas.Get());
+      cross.transform().SetPosition(screen);
+      crossList.emplace_back(&cross.transform());
+    } else {
+      crossList.emplace_back(nullptr);  // keeps the two lists index for index
+    }
+  }
+  markTarget = false;
+}
+
+void PlayerCtrl::BuildDeadEyeSequence() {
+  Sequence sequence = Tweens::Sequence();
+  for (size_t i = targets.size(); i-- > 0;) {
+    if (Transform* part = targets[i].Get()) AppendShot(sequence, i, *part);
+  }
+  sequence.AppendCallback([this] { Aim(false); });
+  sequence.AppendCallback([this] { DeadEye(false); });
+}
+
+void PlayerCtrl::AppendShot(Sequence& sequence, size_t index, Transform& part) {
+  if (!selectionHaptic) selectionHaptic = [] { Haptic(&NiceVibrationsMgr::TriggerSelection); };
+  const Ref<Transform> partRef(&part);
+  sequence.AppendCallback([this, partRef] {
+    Transform* pivot = weapon.Get();
+    const Transform* p = partRef.Get();
+    const EnemyScript* owner = p != nullptr ? p->GetComponentInParent<EnemyScript>() : nullptr;
+    if (pivot != nullptr && owner != nullptr) {
+      Tweens::LookAt(*pivot, owner->transform().position(), kShotTurnSec, vec3::up).SetUpdate(true);
+    }
+    if (Animator* animator = anim.Get()) animator->SetTrigger(shootAnim);
+  });
+  sequence.AppendCallback(selectionHaptic);
+  sequence.AppendInterval(kShotFlashAtSec);
+  sequence.AppendCallback([this] {
+    Haptic(&NiceVibrationsMgr::TriggerSuccess);
+    if (GameObject* flash = muzzleFlash.Get()) flash->SetActive(true);
+  });
+  sequence.AppendInterval(kShotHitAfterFlashSec);
+  sequence.AppendCallback([this, index] {
+    if (index >= targets.size()) return;
+    Transform* p = targets[index].Get();
+    if (p == nullptr) return;
+    if (EnemyScript* owner = p->GetComponentInParent<EnemyScript>()) owner->ShootMe(*p);
+  });
+  sequence.AppendCallback([this, index] {
+    if (index >= crossList.size()) return;
+    if (const Transform* cross = crossList[index].Get()) {
+      if (Image* icon = cross->gameObject().GetComponent<Image>()) icon->color.a = 0;
+    }
+  });
+  sequence.AppendInterval(kShotTailSec);
+  sequence.AppendCallback([this] {
+    if (GameObject* flash = muzzleFlash.Get()) flash->SetActive(false);
+  });
+}
+
+void PlayerCtrl::Aim(bool state) {
+  aiming = state;
+  if (Animator* animator = anim.Get()) animator->SetBool(aimAnim, state);
+  if (myCam) {
+    Tweens::To([this] {
+                 const Camera* cam = myCam.Get();
+                 return cam != nullptr ? cam->fieldOfView : originalZoom;
+               }, [this](float x) { CameraZoom(x); },
+               state ? zoomAmount : originalZoom, aimTime);
+  }
+  // Each call slides from fixed values, not from the current time scale.
+  const float scaleFrom = state ? 1.0f : slowMotionScale;
+  Tweens::To([scaleFrom] { return scaleFrom; }, [this](float x) { SetTimeScale(x); }, state ? slowMotionScale : 1.0f,
+             kTimeScaleSlideSec);
+  if (!state) {
+    if (Transform* pivot = weapon.Get()) {
+      const Vec3 e = pivot->eulerAngles();
+      Tweens::Rotate(*pivot, Vec3{0, e.y, e.z}, kWeaponLevelSec);
+    }
+  }
+  const float vignetteFrom = state ? 0.0f : vigneAmt;
+  Tweens::To([vignetteFrom] { return vignetteFrom; }, [this](float x) { VignetteAmount(x); }, state ? vigneAmt : 0.0f,
+             kVignetteSec);
+  currentColor = state ? deadEyeColor : Color::White();
+  if (Image* r = reticle.Get()) {
+    r->SetEnabled(state);
+    r->color = state ? Color::White() : Color::Clear();
+  }
+}
+
+void PlayerCtrl::DeadEye(bool state) {
+  deadeye = state;
+  if (state) {
+    if (reticle) {
+      Tweens::To([this] {
+                   const Image* img = reticle.Get();
+                   return img != nullptr ? img->color : Color::Clear();
+                 },
+                 [this](Color c) {
+                   if (Image* img = reticle.Get()) img->color = c;
+                 },
+                 Color::Clear(), kReticleFadeSec);
+    }
+    return;
+  }
+  targets.clear();
+  for (const Ref<Transform>& cross : crossList) {
+    if (Transform* t = cross.Get()) world().Destroy(t->gameObject());
+  }
+  crossList.clear();
+  countTapps = 0;
+  // The frozen sweeps of this cycle are never resumed: let them go.
+  rotateTweenX.Kill();
+  rotateTweenY.Kill();
+  weaponStartRotEuler.y = minRotateY;
+  if (Transform* pivot = weapon.Get()) rotateTweenX = Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed);
+  shootTargets = false;
+}
+
+void PlayerCtrl::CameraZoom(float x) {
+  if (Camera* cam = myCam.Get()) cam->fieldOfView = x;
+}
+
+void PlayerCtrl::SetTimeScale(float x) { Time::SetTimeScale(x); }
+
+void PlayerCtrl::VignetteAmount(float x) {
+  if (postProfile != nullptr) postProfile->vignette.intensity = x;
+}
+
+void PlayerCtrl::ColorFilter(Color c) {
+  if (colorG != nullptr) colorG->colorFilter = c;
+}
+
+}  // namespace qd
