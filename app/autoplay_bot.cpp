@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd::app {
@@ -19,6 +24,7 @@ constexpr float kReachStepDeg = 2;       // resolution of the "anyone to shoot?"
 constexpr int kStillFramesAtRest = 3;    // weapon yaw unchanged this long: it is at rest
 constexpr int kReachCheckEvery = 6;      // frames between scans while waiting
 constexpr int kRetryAfterIgnoredTap = 15;
+constexpr double kHoldForMarkSec = 1.0;  // scaled seconds the last press waits for its crosshair
 constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lands is not read
 
 float Signed(float degrees) {
@@ -47,6 +53,7 @@ bool AutoplayBot::ReadAim(const PlayerCtrl& player, Aim& aim) const {
   aim.origin = pivot->position();
   aim.parentRotation = pivot->parent() != nullptr ? pivot->parent()->rotation() : Quat{1, 0, 0, 0};
   aim.childRotation = pivot->GetChild(0).localRotation();
+  aim.barrelForward = pivot->GetChild(0).forward();
   const Vec3 e = pivot->localEulerAngles();
   aim.euler = Vec3{Signed(e.x), Signed(e.y), e.z};
   return true;
@@ -67,8 +74,14 @@ AutoplayBot::Seen AutoplayBot::LookAlong(const PlayerCtrl& player, Vec3 origin, 
   Seen seen{Look::Dead, hit.transform};
   const EnemyScript* owner = object.GetComponentInParent<EnemyScript>();
   if (owner == nullptr) return seen;
+  // Only what stands in the section where the runner stopped is worth a shot: a kill
+  // counts for that section, wherever the enemy stood.
+  const SectionData* section = GameMgr::CurrentSectionData.Get();
+  if (section == nullptr || owner->transform().parent() != &section->transform()) return seen;
   const bool bomb = bombPart || owner->CompareTag("Bomb");
-  if (bomb || (owner->IsRagDoll && !owner->aimed)) seen.look = Look::Live;
+  // A bomb that has gone off lies in loose pieces; an enemy that is down lies as a ragdoll.
+  const bool bombWhole = bomb && hit.rigidbody != nullptr && hit.rigidbody->isKinematic;
+  if (bombWhole || (owner->IsRagDoll && !owner->aimed)) seen.look = Look::Live;
   return seen;
 }
 
@@ -97,6 +110,19 @@ AutoplayBot::Seen AutoplayBot::FirstCrossedByVerticalSweep(const PlayerCtrl& pla
     if (seen.look != Look::Nothing) return seen;
   }
   return {};
+}
+
+bool AutoplayBot::SecondMarkAhead(const PlayerCtrl& player, const Aim& aim) const {
+  const float from = aim.euler.x;
+  const float to = player.maxRotateX;
+  const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
+  const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
+  for (int i = 1; i <= steps; ++i) {
+    const float pitch = i == steps ? to : from + step * static_cast<float>(i);
+    const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y));
+    if (seen.look == Look::Live && WorthSecondMark(*seen.part)) return true;
+  }
+  return false;
 }
 
 bool AutoplayBot::ClearAround(const PlayerCtrl& player, const Aim& aim) const {
@@ -131,12 +157,37 @@ void AutoplayBot::TrackArmedMark(const Seen& now) {
   marked_.emplace_back(now.part);
 }
 
+int AutoplayBot::CrosshairCount(const PlayerCtrl& player) const {
+  const Transform* canvas = player.canvas.Get();
+  return canvas != nullptr ? canvas->childCount() : 0;
+}
+
+void AutoplayBot::Reconcile(const PlayerCtrl& player) {
+  // The crosshairs on the screen are the truth: a part the bot took for marked without one
+  // did not take the mark, which is then still open.
+  const size_t shown = static_cast<size_t>(CrosshairCount(player));
+  while (marked_.size() > shown) {
+    marked_.pop_back();
+    markArmed_ = true;
+  }
+}
+
 void AutoplayBot::Tap() {
   world_.input().PointerDown(kTapPoint);
   releasePending_ = true;
 }
 
 void AutoplayBot::Enter(Phase phase) {
+  if (std::getenv("QD_BOT_TRACE")) {
+    const PlayerCtrl* p = player_.Get();
+    const Transform* pivot = p ? p->weapon.Get() : nullptr;
+    Vec3 e = pivot ? pivot->localEulerAngles() : Vec3{};
+    std::fprintf(stderr, "t=%.2f phase %d -> %d marks %zu yaw %.1f pitch %.1f speed %.1f\n", world_.time().time,
+                 static_cast<int>(phase_), static_cast<int>(phase), marked_.size(), double(Signed(e.y)), double(Signed(e.x)),
+                 double(p ? p->moveSpeed : -1.f));
+    for (auto& m : marked_) if (m.Get()) { auto* o = m->gameObject().GetComponentInParent<EnemyScript>();
+      std::fprintf(stderr, "   marked %s of %s lives %d aimed %d rag %d; game targets %zu\n", m->gameObject().name.c_str(), o? o->gameObject().name.c_str():"-", o?o->Lives:-1, o?o->aimed:-1, o?o->IsRagDoll:-1, p?p->targets.size():0); }
+  }
   phase_ = phase;
   phaseStart_ = world_.time().time;
 }
@@ -152,16 +203,24 @@ void AutoplayBot::BeforeFrame() {
   Aim aim;
   if (player == nullptr || !ReadAim(*player, aim)) return;
   const double elapsed = world_.time().time - phaseStart_;
-  const Seen now = LookAlong(*player, aim.origin, Direction(aim, aim.euler.x, aim.euler.y));
+  const Seen now = LookAlong(*player, aim.origin, aim.barrelForward);
+  if (std::getenv("QD_BOT_TRACE") && now.look == Look::Live && phase_ == Phase::Marking) {
+    Vec3 d = Direction(aim, aim.euler.x, aim.euler.y);
+    std::fprintf(stderr, "  live %s model %.4f %.4f %.4f real %.4f %.4f %.4f targets %zu armed %d\n", now.part->gameObject().name.c_str(), double(d.x), double(d.y), double(d.z), double(aim.barrelForward.x), double(aim.barrelForward.y), double(aim.barrelForward.z), player->targets.size(), markArmed_);
+  }
 
   switch (phase_) {
     case Phase::Idle: {
       const bool still = std::abs(aim.euler.y - lastYaw_) < 0.01f;
       lastYaw_ = aim.euler.y;
       stillFrames_ = still ? stillFrames_ + 1 : 0;
+      if (std::getenv("QD_BOT_TRACE") && world_.time().frameCount % 120 == 0) std::fprintf(stderr, "idle0 t=%.1f still %d yaw %.3f speed %.1f aiming %d deadeye %d dead %d\n", world_.time().time, stillFrames_, double(aim.euler.y), double(player->moveSpeed), player->aiming, player->deadeye, player->isDead());
       if (releasedNow || player->moveSpeed > 0 || player->aiming || player->deadeye) return;
       if (stillFrames_ < kStillFramesAtRest || --idleCheckIn_ > 0) return;
       idleCheckIn_ = kReachCheckEvery;
+      if (std::getenv("QD_BOT_TRACE") && world_.time().frameCount % 120 < 6) std::fprintf(stderr, "idle t=%.1f still %d yaw %.2f pitch %.2f reach %d\n", world_.time().time, stillFrames_, double(aim.euler.y), double(aim.euler.x), StandingEnemyInReach(*player, aim));
+      if (std::getenv("QD_BOT_GRID") && world_.time().time > 46 && world_.time().time < 46.2) { std::fprintf(stderr, "grid t=%.1f\n", world_.time().time);
+        for (float pt = -10; pt <= 20; pt += 1) { std::fprintf(stderr, "%5.1f ", double(pt)); for (float yw = -23; yw <= 23; yw += 1) { Seen x = LookAlong(*player, aim.origin, Direction(aim, pt, yw)); RaycastHit hh; bool any = Physics::Raycast(aim.origin, Direction(aim, pt, yw), hh, 50, player->layerMask); std::fputc(x.look == Look::Live ? 'L' : x.look == Look::Dead ? 'D' : any ? '#' : '.', stderr);} std::fputc('\n', stderr);} }
       if (!StandingEnemyInReach(*player, aim)) return;
       missThisCycle_ = std::bernoulli_distribution(std::clamp(settings_.missRate, 0.0, 1.0))(rng_);
       marked_.clear();
@@ -198,6 +257,7 @@ void AutoplayBot::BeforeFrame() {
       return;
     }
     case Phase::Marking: {
+      Reconcile(*player);
       TrackArmedMark(now);
       if (releasedNow) return;
       // One full up-and-down period (with its start delay) and a little more.
@@ -208,20 +268,30 @@ void AutoplayBot::BeforeFrame() {
       } else if (marked_.empty()) {
         fire = now.look == Look::Live || elapsed > 2 * period;
       } else {
-        fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || elapsed > period;
+        // A second part: take it when it is under the ray; fire at once when the sweep is not
+        // going to bring one.
+        fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || !SecondMarkAhead(*player, aim) ||
+               elapsed > period;
       }
       if (!fire) return;
-      Tap();
+      // The third press: held until its crosshair shows, then let go.
+      world_.input().PointerDown(kTapPoint);
       markArmed_ = true;
       TrackArmedMark(now);
       Enter(Phase::Releasing);
       return;
     }
-    case Phase::Releasing:
-      // The release went out at the top of this frame: the shots (or the miss) begin.
+    case Phase::Releasing: {
+      Reconcile(*player);
+      const bool shown = CrosshairCount(*player) > 0;
+      if (missThisCycle_ || shown || elapsed > kHoldForMarkSec) {
+        world_.input().PointerUp(kTapPoint);
+        Enter(Phase::Shooting);
+        return;
+      }
       TrackArmedMark(now);
-      Enter(Phase::Shooting);
       return;
+    }
     case Phase::Shooting:
       if (!player->aiming && !player->deadeye) {
         stillFrames_ = 0;

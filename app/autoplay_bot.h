@@ -36,7 +36,7 @@ class AutoplayBot {
     Starting,     // first tap sent; waiting for the aim to show
     Sweeping,     // sideways sweep; waiting for the moment to freeze it
     Marking,      // up-and-down sweep; waiting for a (second) part under the ray
-    Releasing,    // third tap sent; the release fires next frame
+    Releasing,    // third press held until its crosshair shows; the release fires
     Shooting,     // the shots play; waiting for the aim to end
   };
 
@@ -57,6 +57,7 @@ class AutoplayBot {
     Quat parentRotation;  // world rotation of the weapon pivot's parent
     Quat childRotation;   // local rotation of the pivot's aiming child
     Vec3 euler;           // pivot's local Euler angles, pitch and yaw in (-180, 180]
+    Vec3 barrelForward;   // where the weapon's ray goes now
   };
   enum class Look { Nothing, Live, Dead };  // what the nearest hit along a ray is
   struct Seen {
@@ -70,9 +71,12 @@ class AutoplayBot {
   [[nodiscard]] Seen LookAlong(const PlayerCtrl& player, Vec3 origin, Vec3 direction) const;
   [[nodiscard]] bool StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] Seen FirstCrossedByVerticalSweep(const PlayerCtrl& player, const Aim& aim) const;
+  [[nodiscard]] bool SecondMarkAhead(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool ClearAround(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool WorthSecondMark(const Transform& part) const;
   void TrackArmedMark(const Seen& now);
+  [[nodiscard]] int CrosshairCount(const PlayerCtrl& player) const;
+  void Reconcile(const PlayerCtrl& player);
   void Tap();
   void Enter(Phase phase);
 
