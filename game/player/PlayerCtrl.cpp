@@ -80,6 +80,7 @@ void PlayerCtrl::Start() {
   // An aim cycle marks at most two parts; room for more keeps the frame free of allocations.
   targets.reserve(8);
   crossList.reserve(8);
+  cycleTweens.reserve(32);
   if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);
 }
@@ -99,7 +100,7 @@ void PlayerCtrl::OnEnteredSection() {
   if (pivot == nullptr) return;
   const Vec3 e = pivot->localEulerAngles();
   weaponStartRotEuler = Vec3{e.x, minRotateY, e.z};
-  rotateTweenX = Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed);
+  rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed));
 }
 
 void PlayerCtrl::RunAgain() {

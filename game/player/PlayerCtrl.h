@@ -113,6 +113,10 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void SetTimeScale(float x);
   void VignetteAmount(float x);
   void ColorFilter(Color c);
+  // Keeps the handle of a tween this aim cycle started, so the end of the cycle can let go
+  // of those that the pause at the second press froze for good.
+  Tween Remember(Tween tween);
+  void ReleaseFrozenTweens();
 
   void OnEnteredSection();
   void EnemyKilled(bool bossIsDead);
@@ -147,6 +151,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Ref<AimScript> aimScriptPlayer;
   Vec3 newRotation{0, 0, 0};
   std::function<void()> selectionHaptic;  // shared by every shot, made on first use
+  std::vector<Tween> cycleTweens;          // tweens started since the last end of a cycle
 };
 
 }  // namespace qd

@@ -2,6 +2,8 @@
 // (start the sideways sweep; freeze it and start the up-and-down sweep; freeze that one),
 // marking the parts the weapon's ray crosses, and the release that shoots the marked
 // parts one by one, the last marked first, or misses.
+#include <vector>
+
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -119,7 +121,7 @@ void PlayerCtrl::StartSweeps() {
     if (pivot != nullptr) {
       const Vec3 e = pivot->localEulerAngles();
       newRotation = Vec3{e.x, maxRotateY, e.z};
-      rotateTweenX = Tweens::LocalRotate(*pivot, newRotation, rotSpeed);
+      rotateTweenX = Remember(Tweens::LocalRotate(*pivot, newRotation, rotSpeed));
       rotateTweenX.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
     }
   }
@@ -130,7 +132,7 @@ void PlayerCtrl::StartSweeps() {
     if (pivot != nullptr) {
       const Vec3 e = pivot->localEulerAngles();
       newRotation = Vec3{maxRotateX, e.y, e.z};
-      rotateTweenY = Tweens::LocalRotate(*pivot, newRotation, rotSpeed * kVerticalSweepFactor);
+      rotateTweenY = Remember(Tweens::LocalRotate(*pivot, newRotation, rotSpeed * kVerticalSweepFactor));
       rotateTweenY.SetLoops(-1, LoopType::Yoyo).SetDelay(kVerticalSweepDelaySec).SetEase(Ease::Linear);
     }
   }
@@ -216,25 +218,26 @@ void PlayerCtrl::Aim(bool state) {
   aiming = state;
   if (Animator* animator = anim.Get()) animator->SetBool(aimAnim, state);
   if (myCam) {
-    Tweens::To([this] {
-                 const Camera* cam = myCam.Get();
-                 return cam != nullptr ? cam->fieldOfView : originalZoom;
-               }, [this](float x) { CameraZoom(x); },
-               state ? zoomAmount : originalZoom, aimTime);
+    Remember(Tweens::To(
+        [this] {
+          const Camera* cam = myCam.Get();
+          return cam != nullptr ? cam->fieldOfView : originalZoom;
+        },
+        [this](float x) { CameraZoom(x); }, state ? zoomAmount : originalZoom, aimTime));
   }
   // Each call slides from fixed values, not from the current time scale.
   const float scaleFrom = state ? 1.0f : slowMotionScale;
-  Tweens::To([scaleFrom] { return scaleFrom; }, [this](float x) { SetTimeScale(x); }, state ? slowMotionScale : 1.0f,
-             kTimeScaleSlideSec);
+  Remember(Tweens::To([scaleFrom] { return scaleFrom; }, [this](float x) { SetTimeScale(x); },
+                      state ? slowMotionScale : 1.0f, kTimeScaleSlideSec));
   if (!state) {
     if (Transform* pivot = weapon.Get()) {
       const Vec3 e = pivot->eulerAngles();
-      Tweens::Rotate(*pivot, Vec3{0, e.y, e.z}, kWeaponLevelSec);
+      Remember(Tweens::Rotate(*pivot, Vec3{0, e.y, e.z}, kWeaponLevelSec));
     }
   }
   const float vignetteFrom = state ? 0.0f : vigneAmt;
-  Tweens::To([vignetteFrom] { return vignetteFrom; }, [this](float x) { VignetteAmount(x); }, state ? vigneAmt : 0.0f,
-             kVignetteSec);
+  Remember(Tweens::To([vignetteFrom] { return vignetteFrom; }, [this](float x) { VignetteAmount(x); },
+                      state ? vigneAmt : 0.0f, kVignetteSec));
   currentColor = state ? deadEyeColor : Color::White();
   if (Image* r = reticle.Get()) {
     r->SetEnabled(state);
@@ -263,12 +266,27 @@ void PlayerCtrl::DeadEye(bool state) {
   }
   crossList.clear();
   countTapps = 0;
-  // The frozen sweeps of this cycle are never resumed: let them go.
-  rotateTweenX.Kill();
-  rotateTweenY.Kill();
+  ReleaseFrozenTweens();
   weaponStartRotEuler.y = minRotateY;
-  if (Transform* pivot = weapon.Get()) rotateTweenX = Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed);
+  if (Transform* pivot = weapon.Get()) rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed));
   shootTargets = false;
+}
+
+Tween PlayerCtrl::Remember(Tween tween) {
+  if (cycleTweens.size() == cycleTweens.capacity()) {
+    std::erase_if(cycleTweens, [](const Tween& t) { return !t.IsActive(); });
+  }
+  cycleTweens.push_back(tween);
+  return tween;
+}
+
+void PlayerCtrl::ReleaseFrozenTweens() {
+  // Nothing resumes what the second press paused (the sweeps, the aim's own slides): they
+  // would stay in the tween system for good. Tweens still playing run to their end.
+  for (Tween& t : cycleTweens) {
+    if (t.IsActive() && !t.IsPlaying()) t.Kill();
+  }
+  cycleTweens.clear();
 }
 
 void PlayerCtrl::CameraZoom(float x) {

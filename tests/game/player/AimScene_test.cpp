@@ -1,22 +1,31 @@
 // The game scene as content wires it: it loads without problems, every scene singleton
-// and reference the aim needs is in place, and the game runs headless with the player
-// reaching the first section stop.
+// and reference the aim needs is in place, the game runs headless with the player reaching
+// the first section stop, and presses and releases fed through the input state, timed by
+// watching the weapon as a player would, shoot the enemies down and play the level through
+// to the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/register_components.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/services/ads.h"
 #include "game/enemies/enemies_register.h"
+#include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
 #include "game/flow/flow_register.h"
 #include "game/player/AimScript.h"
 #include "game/player/FollowCam.h"
@@ -40,7 +49,72 @@ class SampleScene : public ::testing::Test {
   }
   void TearDown() override { Ads::Set(nullptr); }
 
+  void Frame() {
+    world.Tick(0.02f);
+    ++frames;
+  }
+  void Tap() {
+    world.input().PointerDown({360, 640});
+    Frame();
+    world.input().PointerUp({360, 640});
+    Frame();
+  }
+
+  [[nodiscard]] static Vec3 Flat(Vec3 v) { return glm::normalize(Vec3{v.x, 0, v.z}); }
+
+  // A standing enemy of the section the player stands in (not a bomb or a prop).
+  [[nodiscard]] static EnemyScript* StandingEnemy() {
+    const SectionData* section = GameMgr::CurrentSectionData.Get();
+    if (section == nullptr) return nullptr;
+    for (EnemyScript* e : section->GetComponentsInChildren<EnemyScript>(false)) {
+      if (e->IsRagDoll && !e->aimed && e->CompareTag("Enemy")) return e;
+    }
+    return nullptr;
+  }
+
+  // The part of a standing enemy that the weapon's ray would mark now, if any.
+  [[nodiscard]] Transform* PartInRay(const PlayerCtrl& player) const {
+    const Transform* gun = player.weapon.Get();
+    if (gun == nullptr || gun->childCount() == 0) return nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(gun->position(), gun->GetChild(0).forward(), hit, 50, player.layerMask)) return nullptr;
+    if (hit.transform == nullptr || !hit.transform->CompareTag("Target")) return nullptr;
+    const EnemyScript* owner = hit.transform->GetComponentInParent<EnemyScript>();
+    return owner != nullptr && owner->IsRagDoll && !owner->aimed ? hit.transform : nullptr;
+  }
+
+  // One aim cycle as a player plays it: the first press starts the sideways sweep; the
+  // second comes when the weapon's yaw lines up with the enemy; the third when the
+  // up-and-down sweep has the ray on a second part (or after a while); the release fires.
+  // Returns false when the cycle could not be played.
+  bool PlayOneCycle(PlayerCtrl& player, const EnemyScript& enemy) {
+    const Transform* gun = player.weapon.Get();
+    // The weapon first turns to its rest yaw at the stop.
+    for (int i = 0; i < 500 && std::abs(gun->localEulerAngles().y - (360 + player.minRotateY)) > 0.5f; ++i) Frame();
+    Tap();
+    const Vec3 aimAt = enemy.transform().Find("Hips")->position();
+    int wait = 0;
+    for (; wait < 2000; ++wait) {
+      const float off = glm::degrees(std::acos(std::min(1.0f, glm::dot(Flat(gun->GetChild(0).forward()), Flat(aimAt - gun->position())))));
+      if (off < 0.4f) break;
+      Frame();
+    }
+    if (wait == 2000) return false;
+    Tap();
+    for (wait = 0; wait < 600 && player.targets.empty(); ++wait) Frame();
+    if (player.targets.empty()) return false;
+    for (wait = 0; wait < 300; ++wait) {
+      const Transform* part = PartInRay(player);
+      if (part != nullptr && part != player.targets[0].Get()) break;
+      Frame();
+    }
+    Tap();
+    for (wait = 0; wait < 1000 && player.deadeye; ++wait) Frame();
+    return !player.deadeye;
+  }
+
   World world;
+  int frames = 0;
 };
 
 TEST_F(SampleScene, LoadsWiredAndRunsHeadless) {
@@ -57,7 +131,10 @@ TEST_F(SampleScene, LoadsWiredAndRunsHeadless) {
   EXPECT_TRUE(player->reticle);
   const Animator* anim = player->anim.Get();
   ASSERT_NE(anim, nullptr);
-  EXPECT_NE(anim->gameObject().GetComponent<AimScript>(), nullptr);
+  const AimScript* look = anim->gameObject().GetComponent<AimScript>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_TRUE(look->Bone);
+  EXPECT_TRUE(look->Target);
   FollowCam* cam = world.FindObjectOfType<FollowCam>();
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(Camera::main(), cam->gameObject().GetComponent<Camera>());
@@ -72,6 +149,44 @@ TEST_F(SampleScene, LoadsWiredAndRunsHeadless) {
   // The camera came along behind the player.
   EXPECT_LT(cam->transform().position().z, player->transform().position().z);
   EXPECT_GT(cam->transform().position().z, player->transform().position().z - 8);
+}
+
+TEST_F(SampleScene, PressesThroughTheInputStateShootTheLevelThrough) {
+  const LoadResult r = Content::LoadScene(world, "SampleScene");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
+  PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
+  ASSERT_NE(player, nullptr);
+  Frame();
+  ASSERT_EQ(GameMgr::CurrentLevelNum(), 0);
+  int kills = 0;
+  int cycles = 0;
+  bool firstKillSeen = false;
+  while (frames < 20000 && GameMgr::CurrentLevelNum() == 0) {
+    if (player->moveSpeed > 0 || player->isDead() || player->deadeye) {
+      Frame();
+      continue;
+    }
+    const EnemyScript* enemy = StandingEnemy();
+    if (enemy == nullptr) {
+      Frame();
+      continue;
+    }
+    const int before = GameMgr::Instance()->curScore;
+    ASSERT_TRUE(PlayOneCycle(*player, *enemy)) << "cycle " << cycles;
+    EXPECT_FALSE(player->isDead()) << "cycle " << cycles << " missed";
+    EXPECT_GT(GameMgr::Instance()->curScore, before) << "cycle " << cycles << " hit nothing";
+    if (enemy->aimed) ++kills;
+    if (!firstKillSeen && enemy->aimed) {
+      firstKillSeen = true;
+      EXPECT_GT(player->moveSpeed, 0) << "the first section is cleared: the player runs on";
+    }
+    ++cycles;
+  }
+  EXPECT_TRUE(firstKillSeen);
+  EXPECT_EQ(kills, 4) << "the guard, the pair and the boss";
+  EXPECT_EQ(GameMgr::CurrentLevelNum(), 1) << kills << " kills in " << cycles << " cycles";
+  EXPECT_EQ(Prefs::GetInt("MaxPassedLevel", 0), 1);
+  EXPECT_FALSE(player->isDead());
 }
 
 }  // namespace
