@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -143,8 +141,9 @@ bool AutoplayBot::WorthSecondMark(const Transform& part) const {
     if (done == &part) return false;
     if (done != nullptr && done->gameObject().GetComponentInParent<EnemyScript>() == owner) ++onSameOwner;
   }
-  // A second part of the same enemy only helps when it can take another hit.
-  return onSameOwner == 0 || (owner != nullptr && owner->Lives > onSameOwner);
+  // A second part of the same enemy only helps when it can take another hit; a bomb goes
+  // off at the first.
+  return onSameOwner == 0 || (owner != nullptr && owner->IsRagDoll && owner->Lives > onSameOwner);
 }
 
 void AutoplayBot::TrackArmedMark(const Seen& now) {
@@ -178,16 +177,6 @@ void AutoplayBot::Tap() {
 }
 
 void AutoplayBot::Enter(Phase phase) {
-  if (std::getenv("QD_BOT_TRACE")) {
-    const PlayerCtrl* p = player_.Get();
-    const Transform* pivot = p ? p->weapon.Get() : nullptr;
-    Vec3 e = pivot ? pivot->localEulerAngles() : Vec3{};
-    std::fprintf(stderr, "t=%.2f phase %d -> %d marks %zu yaw %.1f pitch %.1f speed %.1f\n", world_.time().time,
-                 static_cast<int>(phase_), static_cast<int>(phase), marked_.size(), double(Signed(e.y)), double(Signed(e.x)),
-                 double(p ? p->moveSpeed : -1.f));
-    for (auto& m : marked_) if (m.Get()) { auto* o = m->gameObject().GetComponentInParent<EnemyScript>();
-      std::fprintf(stderr, "   marked %s of %s lives %d aimed %d rag %d; game targets %zu\n", m->gameObject().name.c_str(), o? o->gameObject().name.c_str():"-", o?o->Lives:-1, o?o->aimed:-1, o?o->IsRagDoll:-1, p?p->targets.size():0); }
-  }
   phase_ = phase;
   phaseStart_ = world_.time().time;
 }
@@ -204,23 +193,15 @@ void AutoplayBot::BeforeFrame() {
   if (player == nullptr || !ReadAim(*player, aim)) return;
   const double elapsed = world_.time().time - phaseStart_;
   const Seen now = LookAlong(*player, aim.origin, aim.barrelForward);
-  if (std::getenv("QD_BOT_TRACE") && now.look == Look::Live && phase_ == Phase::Marking) {
-    Vec3 d = Direction(aim, aim.euler.x, aim.euler.y);
-    std::fprintf(stderr, "  live %s model %.4f %.4f %.4f real %.4f %.4f %.4f targets %zu armed %d\n", now.part->gameObject().name.c_str(), double(d.x), double(d.y), double(d.z), double(aim.barrelForward.x), double(aim.barrelForward.y), double(aim.barrelForward.z), player->targets.size(), markArmed_);
-  }
 
   switch (phase_) {
     case Phase::Idle: {
       const bool still = std::abs(aim.euler.y - lastYaw_) < 0.01f;
       lastYaw_ = aim.euler.y;
       stillFrames_ = still ? stillFrames_ + 1 : 0;
-      if (std::getenv("QD_BOT_TRACE") && world_.time().frameCount % 120 == 0) std::fprintf(stderr, "idle0 t=%.1f still %d yaw %.3f speed %.1f aiming %d deadeye %d dead %d\n", world_.time().time, stillFrames_, double(aim.euler.y), double(player->moveSpeed), player->aiming, player->deadeye, player->isDead());
       if (releasedNow || player->moveSpeed > 0 || player->aiming || player->deadeye) return;
       if (stillFrames_ < kStillFramesAtRest || --idleCheckIn_ > 0) return;
       idleCheckIn_ = kReachCheckEvery;
-      if (std::getenv("QD_BOT_TRACE") && world_.time().frameCount % 120 < 6) std::fprintf(stderr, "idle t=%.1f still %d yaw %.2f pitch %.2f reach %d\n", world_.time().time, stillFrames_, double(aim.euler.y), double(aim.euler.x), StandingEnemyInReach(*player, aim));
-      if (std::getenv("QD_BOT_GRID") && world_.time().time > 46 && world_.time().time < 46.2) { std::fprintf(stderr, "grid t=%.1f\n", world_.time().time);
-        for (float pt = -10; pt <= 20; pt += 1) { std::fprintf(stderr, "%5.1f ", double(pt)); for (float yw = -23; yw <= 23; yw += 1) { Seen x = LookAlong(*player, aim.origin, Direction(aim, pt, yw)); RaycastHit hh; bool any = Physics::Raycast(aim.origin, Direction(aim, pt, yw), hh, 50, player->layerMask); std::fputc(x.look == Look::Live ? 'L' : x.look == Look::Dead ? 'D' : any ? '#' : '.', stderr);} std::fputc('\n', stderr);} }
       if (!StandingEnemyInReach(*player, aim)) return;
       missThisCycle_ = std::bernoulli_distribution(std::clamp(settings_.missRate, 0.0, 1.0))(rng_);
       marked_.clear();
@@ -285,6 +266,7 @@ void AutoplayBot::BeforeFrame() {
       Reconcile(*player);
       const bool shown = CrosshairCount(*player) > 0;
       if (missThisCycle_ || shown || elapsed > kHoldForMarkSec) {
+        if (!missThisCycle_ && !shown) ++firedUnmarked_;
         world_.input().PointerUp(kTapPoint);
         Enter(Phase::Shooting);
         return;

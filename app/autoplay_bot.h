@@ -48,6 +48,8 @@ class AutoplayBot {
   [[nodiscard]] Phase phase() const { return phase_; }
   [[nodiscard]] int cyclesStarted() const { return cycles_; }
   [[nodiscard]] int missesPlanned() const { return missesPlanned_; }
+  // Cycles it meant to hit but fired with nothing marked (it ran out of patience).
+  [[nodiscard]] int firedUnmarked() const { return firedUnmarked_; }
   // Parts the bot saw marked in the current cycle (its own reckoning of the crosshairs).
   [[nodiscard]] int marksThisCycle() const { return static_cast<int>(marked_.size()); }
 
@@ -93,6 +95,7 @@ class AutoplayBot {
   std::vector<Ref<Transform>> marked_;
   int cycles_ = 0;
   int missesPlanned_ = 0;
+  int firedUnmarked_ = 0;
   float lastYaw_ = 0;
   int stillFrames_ = 0;     // frames the weapon's yaw has not moved
   int idleCheckIn_ = 0;     // frames until the next reach check

@@ -5,6 +5,7 @@
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace qd::app {
 
@@ -42,6 +43,8 @@ int AutoplaySession::Finish(double wallSec) {
                "time)\n",
                solved.size(), asked.c_str(), score, record_.totalKills(), record_.totalDeaths(), played, wallSec,
                wallSec > 0 ? played / wallSec : 0.0);
+  std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
+               bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
   std::fflush(out_);
   const bool allSolved = limits_.levels <= 0 || static_cast<int>(solved.size()) >= limits_.levels;
   return gaveUp_ || !allSolved ? 1 : 0;
@@ -50,6 +53,7 @@ int AutoplaySession::Finish(double wallSec) {
 int RunHeadlessAutoplay(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out) {
   constexpr float kFrameSec = 1.0f / 60.0f;
   AutoplaySession session(world, bot, limits, out);
+  RenderSystem::Of(world).SetDrawing(false);  // nobody watches
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     session.BeforeFrame();

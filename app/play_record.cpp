@@ -28,7 +28,9 @@ double PlayRecord::Now() const { return world_.time().unscaledTime; }
 void PlayRecord::EnemyDied(bool /*boss*/) { ++current_.kills; }
 
 void PlayRecord::PlayerDied(bool died) {
-  if (died) ++current_.deaths;
+  // Every enemy that fires back kills the player again: one death until it stands up.
+  if (died && !playerDown_) ++current_.deaths;
+  playerDown_ = died;
 }
 
 void PlayRecord::LevelSolved() {

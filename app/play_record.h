@@ -46,6 +46,7 @@ class PlayRecord {
   std::vector<LevelRecord> solved_;
   LevelRecord current_;
   double levelStart_ = 0;
+  bool playerDown_ = false;
 };
 
 }  // namespace qd::app
