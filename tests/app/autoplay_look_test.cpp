@@ -45,9 +45,9 @@ Mean MeanOf(const PixelImage& img, Box box) {
   for (int y = box.y0; y < box.y1; ++y) {
     for (int x = box.x0; x < box.x1; ++x) {
       const Color c = img.At(x, y);
-      m.r += c.r;
-      m.g += c.g;
-      m.b += c.b;
+      m.r += static_cast<double>(c.r);
+      m.g += static_cast<double>(c.g);
+      m.b += static_cast<double>(c.b);
       ++n;
     }
   }
