@@ -25,7 +25,7 @@
 namespace {
 
 // The scene a plain start opens.
-constexpr const char* kFirstScene = "Showroom";
+constexpr const char* kFirstScene = "Loading";
 // The scene the bot plays.
 constexpr const char* kAutoplayScene = "SampleScene";
 constexpr int kHeadlessAutoplayLevels = 1;

@@ -9,12 +9,14 @@
 #include "engine/audio/audio_components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/register.h"
+#include "engine/services/register.h"
 #include "engine/ui/register.h"
 #include "game/audio/register.h"
 #include "game/effects/register.h"
 #include "game/enemies/enemies_register.h"
 #include "game/flow/flow_register.h"
 #include "game/player/player_register.h"
+#include "game/services/services_register.h"
 #include "game/ui/floating_text_register.h"
 #include "game/ui/menu_register.h"
 
@@ -67,6 +69,7 @@ void RegisterAllComponents() {
   RegisterPhysicsComponents();
   RegisterRenderComponents();
   RegisterUiComponents();
+  RegisterServicesComponents();
   RegisterAudioGameComponents();
   RegisterEffectsGameComponents();
   RegisterEnemiesGameComponents();
@@ -74,6 +77,7 @@ void RegisterAllComponents() {
   RegisterFloatingTextGameComponents();
   RegisterMenuGameComponents();
   RegisterPlayerGameComponents();
+  RegisterServicesGameComponents();
 }
 
 }  // namespace qd::app

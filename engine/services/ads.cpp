@@ -210,6 +210,8 @@ AdService& Get() {
   if (Current() == nullptr) Current() = std::make_unique<AdService>(AdsSettingsFromEnvironment());
   return *Current();
 }
+
+AdService* TryGet() { return Current().get(); }
 }  // namespace Ads
 
 }  // namespace qd

@@ -74,6 +74,7 @@ class AdService {
   void CloseInterstitial();
   // Not owned; must outlive its use or be replaced first. Null: close on the timer.
   void SetInterstitialPresenter(InterstitialPresenter* presenter);
+  [[nodiscard]] InterstitialPresenter* interstitialPresenter() const { return presenter_; }
   [[nodiscard]] int interstitialsShown() const { return shownCount_; }
   [[nodiscard]] int loadRequests() const { return loadRequests_; }
 
@@ -95,6 +96,7 @@ class AdService {
   [[nodiscard]] std::shared_ptr<ConsentDialog> DefaultConsentDialog();
   // Also applied to the dialog if it has been made. Not owned.
   void SetConsentDialogPresenter(ConsentDialogPresenter* presenter);
+  [[nodiscard]] ConsentDialogPresenter* consentDialogPresenter() const { return dialogPresenter_; }
   void SetConsentAutoAnswer(ConsentAutoAnswer answer);
 
   // ---- time ----------------------------------------------------------------------
@@ -126,6 +128,8 @@ namespace Ads {
 // Null puts a fresh default service in place at the next Get.
 void Set(std::unique_ptr<AdService> service);
 [[nodiscard]] AdService& Get();
+// The service in place, or null when none has been made (never makes one).
+[[nodiscard]] AdService* TryGet();
 }  // namespace Ads
 
 }  // namespace qd

@@ -61,7 +61,9 @@ ConsentAutoAnswer ConsentAutoAnswer::WaitForHand() {
 ConsentDialog::ConsentDialog(ConsentDialogContent content)
     : content_(std::move(content)), states_(OpeningStates(content_)) {}
 
-ConsentDialog::~ConsentDialog() = default;
+ConsentDialog::~ConsentDialog() {
+  if (showing_ && presenter_ != nullptr) presenter_->Close(*this);
+}
 
 void ConsentDialog::Show(bool dismissible) {
   if (showing_) {
@@ -149,7 +151,9 @@ void ConsentDialog::SetPresenter(ConsentDialogPresenter* presenter) {
   if (presenter == presenter_) return;
   if (showing_ && presenter_ != nullptr) presenter_->Close(*this);
   presenter_ = presenter;
-  if (showing_) OpenOnScreen();
+  if (!showing_) return;
+  // Only a new presenter opens it again; with none it waits (see the header).
+  if (presenter_ != nullptr) OpenOnScreen();
 }
 
 void ConsentDialog::SetAutoAnswer(ConsentAutoAnswer answer) { autoAnswer_ = std::move(answer); }

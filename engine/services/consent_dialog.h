@@ -93,6 +93,7 @@ class ConsentDialog {
   explicit ConsentDialog(ConsentDialogContent content = DefaultConsentDialogContent());
   ConsentDialog(const ConsentDialog&) = delete;
   ConsentDialog& operator=(const ConsentDialog&) = delete;
+  // An open dialog is taken off its presenter's screen first.
   ~ConsentDialog();
 
   Notification<const ConsentDialogResult&> completed;
@@ -115,7 +116,9 @@ class ConsentDialog {
   bool Dismiss();  // false too when the dialog is not dismissible
 
   // Not owned; must outlive its use or be replaced first. Null: answer by the auto-answer.
-  // Swapping while the dialog is open moves it to the new presenter.
+  // Swapping while the dialog is open moves it to the new presenter; taking the presenter
+  // away while it is open leaves it open, waiting for a presenter or the player's actions
+  // by hand (a dialog going off the screen is not an answer).
   void SetPresenter(ConsentDialogPresenter* presenter);
   [[nodiscard]] ConsentDialogPresenter* presenter() const { return presenter_; }
   void SetAutoAnswer(ConsentAutoAnswer answer);

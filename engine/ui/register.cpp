@@ -1,5 +1,6 @@
 #include "engine/ui/register.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 
 namespace qd {
 
@@ -19,6 +21,8 @@ void RegisterUiComponents() {
   RegisterComponent<Image>();
   RegisterComponent<Slider>();
   RegisterComponent<Outline>();
+  RegisterComponent<Button>();
+  RegisterComponent<Toggle>();
 }
 
 }  // namespace qd

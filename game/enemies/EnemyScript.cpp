@@ -10,6 +10,7 @@
 #include "game/enemies/ExlpodeMe.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
+#include "game/player/AimScript.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
 #include "game/ui/MenuController.h"
@@ -63,6 +64,7 @@ void EnemyScript::OnDisable() {
 void EnemyScript::Start() {
   anim_ = GetComponent<Animator>();
   shooter_ = world().FindObjectOfType<PlayerCtrl>();
+  aimingScript_ = GetComponent<AimScript>();
   for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>()) rbs_.emplace_back(rb);
   myParent_ = transform().parent();
   if (Transform* parent = myParent_.Get()) {
@@ -131,6 +133,7 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
 }
 
 void EnemyScript::ShootPlayer() {
+  if (AimScript* aim = aimingScript_.Get()) aim->Target = nullptr;
   if (PlayerCtrl* player = PlayerCtrl::Instance()) player->Ragdoll(true);
 }
 
@@ -176,6 +179,9 @@ void EnemyScript::OnPlayerMissed() {
       .AppendCallback([self] {
         if (EnemyScript* me = self.Get(); me != nullptr && me->muzzle) me->muzzle->SetActive(false);
       });
+  if (AimScript* aim = aimingScript_.Get()) {
+    if (PlayerCtrl* player = shooter_.Get()) aim->Target = &player->transform();
+  }
 }
 
 void EnemyScript::OnPlayerDied(bool obj) {

@@ -6,8 +6,9 @@
 // root tagged "BossSection" it is the boss. Its body parts are children with a Rigidbody
 // (kinematic while the enemy stands) and a collider tagged "Target". A hit on a part whose
 // name holds "Head" scores 30, "Arm" or "Leg" 10. The "Shoot" animation calls ShootPlayer
-// through an animation event. Every enemy stands up again 3 seconds after it is enabled and
-// 3 seconds after each death of the player.
+// through an animation event; an AimScript beside the enemy, if any, turns its bone toward
+// the player from the miss until that shot. Every enemy stands up again 3 seconds after it
+// is enabled and 3 seconds after each death of the player.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,6 +17,7 @@
 
 namespace qd {
 
+class AimScript;
 class Animator;
 class PlayerCtrl;
 class Rigidbody;
@@ -66,6 +68,7 @@ class EnemyScript final : public Component {
   std::vector<Ref<Rigidbody>> rbs_;  // the object's and its active descendants', at start
   Ref<Animator> anim_;
   Ref<PlayerCtrl> shooter_;
+  Ref<AimScript> aimingScript_;  // may be empty: turns a bone toward the player while firing
   int shootAnim_ = 0;  // hash of "Shoot", taken at construction
   Ref<Transform> myParent_;
   WaitForSeconds waitReset_{3.0f};  // scaled seconds, shared by every revival

@@ -101,6 +101,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void Start() override;
   void FixedUpdate() override;
   void Update() override;  // the aim cycle (PlayerCtrlAim.cpp)
+  void OnDestroy() override;
 
  private:
   void DoCountTapps();
@@ -152,6 +153,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Vec3 newRotation{0, 0, 0};
   std::function<void()> selectionHaptic;  // shared by every shot, made on first use
   std::vector<Tween> cycleTweens;          // tweens started since the last end of a cycle
+  Sequence deadEyeSequence;
 };
 
 }  // namespace qd

@@ -169,7 +169,10 @@ void PlayerCtrl::CastMarkingRay() {
 }
 
 void PlayerCtrl::BuildDeadEyeSequence() {
+  // Its callbacks call back into this component: the sequence goes when the player does.
   Sequence sequence = Tweens::Sequence();
+  sequence.SetTarget(*this);
+  deadEyeSequence = sequence;
   for (size_t i = targets.size(); i-- > 0;) {
     if (Transform* part = targets[i].Get()) AppendShot(sequence, i, *part);
   }
@@ -218,17 +221,18 @@ void PlayerCtrl::Aim(bool state) {
   aiming = state;
   if (Animator* animator = anim.Get()) animator->SetBool(aimAnim, state);
   if (myCam) {
-    Remember(Tweens::To(
-        [this] {
-          const Camera* cam = myCam.Get();
-          return cam != nullptr ? cam->fieldOfView : originalZoom;
-        },
-        [this](float x) { CameraZoom(x); }, state ? zoomAmount : originalZoom, aimTime));
+    auto fov = [this] {
+      const Camera* cam = myCam.Get();
+      return cam != nullptr ? cam->fieldOfView : originalZoom;
+    };
+    Remember(Tweens::To(fov, [this](float x) { CameraZoom(x); }, state ? zoomAmount : originalZoom, aimTime)
+                 .SetTarget(*this));
   }
   // Each call slides from fixed values, not from the current time scale.
   const float scaleFrom = state ? 1.0f : slowMotionScale;
   Remember(Tweens::To([scaleFrom] { return scaleFrom; }, [this](float x) { SetTimeScale(x); },
-                      state ? slowMotionScale : 1.0f, kTimeScaleSlideSec));
+                      state ? slowMotionScale : 1.0f, kTimeScaleSlideSec)
+               .SetTarget(*this));
   if (!state) {
     if (Transform* pivot = weapon.Get()) {
       const Vec3 e = pivot->eulerAngles();
@@ -237,7 +241,8 @@ void PlayerCtrl::Aim(bool state) {
   }
   const float vignetteFrom = state ? 0.0f : vigneAmt;
   Remember(Tweens::To([vignetteFrom] { return vignetteFrom; }, [this](float x) { VignetteAmount(x); },
-                      state ? vigneAmt : 0.0f, kVignetteSec));
+                      state ? vigneAmt : 0.0f, kVignetteSec)
+               .SetTarget(*this));
   currentColor = state ? deadEyeColor : Color::White();
   if (Image* r = reticle.Get()) {
     r->SetEnabled(state);
@@ -249,14 +254,14 @@ void PlayerCtrl::DeadEye(bool state) {
   deadeye = state;
   if (state) {
     if (reticle) {
-      Tweens::To([this] {
-                   const Image* img = reticle.Get();
-                   return img != nullptr ? img->color : Color::Clear();
-                 },
-                 [this](Color c) {
-                   if (Image* img = reticle.Get()) img->color = c;
-                 },
-                 Color::Clear(), kReticleFadeSec);
+      auto get = [this] {
+        const Image* img = reticle.Get();
+        return img != nullptr ? img->color : Color::Clear();
+      };
+      auto set = [this](Color c) {
+        if (Image* img = reticle.Get()) img->color = c;
+      };
+      Remember(Tweens::To(get, set, Color::Clear(), kReticleFadeSec).SetTarget(*this));
     }
     return;
   }
@@ -287,6 +292,13 @@ void PlayerCtrl::ReleaseFrozenTweens() {
     if (t.IsActive() && !t.IsPlaying()) t.Kill();
   }
   cycleTweens.clear();
+}
+
+void PlayerCtrl::OnDestroy() {
+  // Paused tweens are never stepped, so a gone target would not end them: end them here.
+  for (Tween& t : cycleTweens) t.Kill();
+  cycleTweens.clear();
+  deadEyeSequence.Kill();
 }
 
 void PlayerCtrl::CameraZoom(float x) {

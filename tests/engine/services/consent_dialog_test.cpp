@@ -160,5 +160,35 @@ TEST(ConsentDialog, PresenterShowsItAndThePlayersActionsAnswerIt) {
   ads.SetConsentDialogPresenter(nullptr);
 }
 
+TEST(ConsentDialog, APresenterGoingAwayIsNoAnswer) {
+  AdService ads;  // its auto-answer would accept at once
+  RecordingDialogPanel first;
+  RecordingDialogPanel second;
+  ads.SetConsentDialogPresenter(&first);
+  std::shared_ptr<ConsentDialog> dialog = ads.DefaultConsentDialog();
+  Heard heard(*dialog);
+  dialog->Show(true);
+  ads.SetConsentDialogPresenter(nullptr);
+  EXPECT_EQ(first.closed, 1);
+  EXPECT_TRUE(dialog->isShowing());
+  ads.Update(1.0f);
+  EXPECT_TRUE(heard.completions.empty());
+  EXPECT_EQ(heard.dismissals, 0);
+
+  ads.SetConsentDialogPresenter(&second);
+  EXPECT_EQ(second.opened, 1);
+  EXPECT_TRUE(second.sawDismissible);
+  {
+    // An open dialog that goes away takes itself off the screen.
+    ConsentDialog alone;
+    alone.SetPresenter(&first);
+    alone.Show(false);
+    EXPECT_EQ(first.opened, 2);
+  }
+  EXPECT_EQ(first.closed, 2);
+  EXPECT_TRUE(dialog->Dismiss());
+  ads.SetConsentDialogPresenter(nullptr);
+}
+
 }  // namespace
 }  // namespace qd

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
+#include "game/player/AimScript.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace qd {
@@ -34,6 +35,14 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
 
   PlayerCtrl::OnPlayerMissedTarget.Raise();
   Run(0.2f);
+  // While it fires, the enemy's chest turns to face the player.
+  AimScript* aim = left.GetComponent<AimScript>();
+  ASSERT_NE(aim, nullptr);
+  EXPECT_EQ(aim->Target.Get(), &player->transform());
+  const Transform& chest = *left.transform().Find("Hips/Chest");
+  const Vec3 toPlayer = glm::normalize(player->transform().position() - chest.position());
+  EXPECT_GT(glm::dot(-chest.forward(), toPlayer), 0.999f);
+  EXPECT_FALSE(elsewhere.GetComponent<AimScript>()->Target);
   EXPECT_TRUE(Firing(left));
   EXPECT_TRUE(Firing(right));
   EXPECT_FALSE(Firing(elsewhere));
@@ -42,6 +51,7 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
 
   Run(0.5f);  // the shot of the firing clip, with the flash
   EXPECT_EQ(events.playerDead, 2);
+  EXPECT_FALSE(aim->Target) << "it has fired";
   EXPECT_TRUE(player->isDead());
   EXPECT_TRUE(Live(left.muzzle).activeSelf());
   EXPECT_TRUE(Live(right.muzzle).activeSelf());

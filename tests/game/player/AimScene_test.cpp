@@ -5,32 +5,27 @@
 // to the next one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/register_components.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
-#include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/services/ads.h"
 #include "game/enemies/enemies_register.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
-#include "game/flow/SectionData.h"
 #include "game/flow/flow_register.h"
 #include "game/player/AimScript.h"
 #include "game/player/FollowCam.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/player/player_register.h"
+#include "tests/game/player/scene_player.h"
 
 namespace qd {
 namespace {
@@ -49,72 +44,8 @@ class SampleScene : public ::testing::Test {
   }
   void TearDown() override { Ads::Set(nullptr); }
 
-  void Frame() {
-    world.Tick(0.02f);
-    ++frames;
-  }
-  void Tap() {
-    world.input().PointerDown({360, 640});
-    Frame();
-    world.input().PointerUp({360, 640});
-    Frame();
-  }
-
-  [[nodiscard]] static Vec3 Flat(Vec3 v) { return glm::normalize(Vec3{v.x, 0, v.z}); }
-
-  // A standing enemy of the section the player stands in (not a bomb or a prop).
-  [[nodiscard]] static EnemyScript* StandingEnemy() {
-    const SectionData* section = GameMgr::CurrentSectionData.Get();
-    if (section == nullptr) return nullptr;
-    for (EnemyScript* e : section->GetComponentsInChildren<EnemyScript>(false)) {
-      if (e->IsRagDoll && !e->aimed && e->CompareTag("Enemy")) return e;
-    }
-    return nullptr;
-  }
-
-  // The part of a standing enemy that the weapon's ray would mark now, if any.
-  [[nodiscard]] Transform* PartInRay(const PlayerCtrl& player) const {
-    const Transform* gun = player.weapon.Get();
-    if (gun == nullptr || gun->childCount() == 0) return nullptr;
-    RaycastHit hit;
-    if (!Physics::Raycast(gun->position(), gun->GetChild(0).forward(), hit, 50, player.layerMask)) return nullptr;
-    if (hit.transform == nullptr || !hit.transform->CompareTag("Target")) return nullptr;
-    const EnemyScript* owner = hit.transform->GetComponentInParent<EnemyScript>();
-    return owner != nullptr && owner->IsRagDoll && !owner->aimed ? hit.transform : nullptr;
-  }
-
-  // One aim cycle as a player plays it: the first press starts the sideways sweep; the
-  // second comes when the weapon's yaw lines up with the enemy; the third when the
-  // up-and-down sweep has the ray on a second part (or after a while); the release fires.
-  // Returns false when the cycle could not be played.
-  bool PlayOneCycle(PlayerCtrl& player, const EnemyScript& enemy) {
-    const Transform* gun = player.weapon.Get();
-    // The weapon first turns to its rest yaw at the stop.
-    for (int i = 0; i < 500 && std::abs(gun->localEulerAngles().y - (360 + player.minRotateY)) > 0.5f; ++i) Frame();
-    Tap();
-    const Vec3 aimAt = enemy.transform().Find("Hips")->position();
-    int wait = 0;
-    for (; wait < 2000; ++wait) {
-      const float off = glm::degrees(std::acos(std::min(1.0f, glm::dot(Flat(gun->GetChild(0).forward()), Flat(aimAt - gun->position())))));
-      if (off < 0.4f) break;
-      Frame();
-    }
-    if (wait == 2000) return false;
-    Tap();
-    for (wait = 0; wait < 600 && player.targets.empty(); ++wait) Frame();
-    if (player.targets.empty()) return false;
-    for (wait = 0; wait < 300; ++wait) {
-      const Transform* part = PartInRay(player);
-      if (part != nullptr && part != player.targets[0].Get()) break;
-      Frame();
-    }
-    Tap();
-    for (wait = 0; wait < 1000 && player.deadeye; ++wait) Frame();
-    return !player.deadeye;
-  }
-
   World world;
-  int frames = 0;
+  playertest::ScenePlayer play{world, 0.02f};
 };
 
 TEST_F(SampleScene, LoadsWiredAndRunsHeadless) {
@@ -156,23 +87,19 @@ TEST_F(SampleScene, PressesThroughTheInputStateShootTheLevelThrough) {
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
   PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
   ASSERT_NE(player, nullptr);
-  Frame();
+  play.Frame();
   ASSERT_EQ(GameMgr::CurrentLevelNum(), 0);
   int kills = 0;
   int cycles = 0;
   bool firstKillSeen = false;
-  while (frames < 20000 && GameMgr::CurrentLevelNum() == 0) {
-    if (player->moveSpeed > 0 || player->isDead() || player->deadeye) {
-      Frame();
-      continue;
-    }
-    const EnemyScript* enemy = StandingEnemy();
-    if (enemy == nullptr) {
-      Frame();
+  while (play.frames < 20000 && GameMgr::CurrentLevelNum() == 0) {
+    const EnemyScript* enemy = playertest::ScenePlayer::StandingEnemy();
+    if (player->moveSpeed > 0 || player->isDead() || player->deadeye || enemy == nullptr) {
+      play.Frame();
       continue;
     }
     const int before = GameMgr::Instance()->curScore;
-    ASSERT_TRUE(PlayOneCycle(*player, *enemy)) << "cycle " << cycles;
+    ASSERT_TRUE(play.PlayOneCycle(*player, *enemy)) << "cycle " << cycles;
     EXPECT_FALSE(player->isDead()) << "cycle " << cycles << " missed";
     EXPECT_GT(GameMgr::Instance()->curScore, before) << "cycle " << cycles << " hit nothing";
     if (enemy->aimed) ++kills;

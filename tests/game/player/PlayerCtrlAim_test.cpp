@@ -4,35 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
-#include <string>
-#include <vector>
 
-#include "engine/core/input.h"
 #include "engine/core/time.h"
-#include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "engine/render/post_process.h"
-#include "engine/render/render_system.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "game/enemies/EnemyScript.h"
-#include "game/flow/SectionData.h"
-#include "game/flow/SectionStop.h"
-#include "tests/game/player/player_scene.h"
+#include "tests/game/player/aim_scene.h"
 
 namespace qd {
 namespace {
 
-using playertest::PlayerScene;
-
-constexpr int kPartLayer = 10;
-// Where PlayerScene puts the weapon pivot; with still sweeps the ray runs from here along +Z.
-constexpr Vec3 kGun{0.3f, 1.4f, -4.8f};
-
-float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+using playertest::AimScene;
+using playertest::kGun;
+using playertest::Signed;
 
 struct Counts {
   Counts() {
@@ -51,147 +33,9 @@ struct Counts {
   int deaths = 0;
 };
 
-// The player standing in a section with its camera, post volume, canvas, reticle,
-// crosshair template and muzzle flash; enemies are added by the tests. The sweeps are
-// still unless a test gives them room, so the ray points straight ahead and the tests move
-// the parts into it.
-class Aim : public ::testing::Test {
+class Aim : public ::testing::Test, protected AimScene {
  protected:
-  Aim() {
-    World& w = scene.world;
-    RenderSystem::Of(w).SetScreenSize(640, 360);
-    GameObject& camObj = w.CreateObject("Camera");
-    camObj.tag = "MainCamera";
-    camObj.transform().SetPosition({0, 3, -10});
-    cam = &camObj.AddComponent<Camera>();
-    cam->fieldOfView = 60;
-    volume = &w.CreateObject("Post").AddComponent<PostProcessVolume>();
-    GameObject& canvasObj = w.CreateObject("Canvas");
-    canvasObj.AddComponent<Canvas>().referenceResolution = {0, 0};
-    canvas = &canvasObj.transform();
-    GameObject& ret = w.CreateObject("Reticle", canvas);
-    ret.AddComponent<RectTransform>();
-    reticle = &ret.AddComponent<Image>();
-    GameObject& cross = w.CreateTemplate("Cross");
-    cross.AddComponent<RectTransform>();
-    cross.AddComponent<Image>().color = Color::Red();
-    flash = &w.CreateObject("Flash", scene.player->weapon.Get());
-    flash->SetActive(false);
-    section = &w.CreateObject("Section");
-    section->AddComponent<SectionData>();
-
-    PlayerCtrl& p = player();
-    p.myCam = cam;
-    p.postVolume = volume;
-    p.canvas = canvas;
-    p.reticle = reticle;
-    p.aimPrefab = &cross;
-    p.muzzleFlash = flash;
-    p.layerMask = LayerMask::Of(kPartLayer);
-    p.deadEyeColor = Color{1, 0.5f, 0.25f, 1};
-    p.zoomAmount = 40;
-    p.aimTime = 0.2f;
-    p.rotSpeed = 1;
-    p.minRotateY = 0;
-    p.maxRotateY = 0;
-    p.maxRotateX = 0;
-  }
-
-  // Start-up, then the stop at the section.
-  void Stand() {
-    Frame();
-    SectionStop::OnEnteredSection.Raise();
-    Frame();
-  }
-
-  PlayerCtrl& player() { return *scene.player; }
-  Input& input() { return scene.world.input(); }
-  void Frame(float dt = 0.02f) { scene.world.Tick(dt); }
-  void Run(float seconds, float dt = 0.02f) {
-    for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) Frame(dt);
-  }
-  void Press() {
-    input().PointerDown({320, 180});
-    Frame();
-  }
-  void Release() {
-    input().PointerUp({320, 180});
-    Frame();
-  }
-  void Tap() {
-    Press();
-    Release();
-  }
-  void PressAndReleaseInOneFrame() {
-    input().PointerDown({320, 180});
-    input().PointerUp({320, 180});
-    Frame();
-  }
-
-  // A standing one-life enemy under the section, tagged "Enemy", with its parts side by
-  // side 1 unit apart at the ray's height; its part i is in the ray when the enemy stands at
-  // x = kGun.x - i. It starts with part 0 in the ray.
-  EnemyScript& AddEnemy(const std::string& name, std::initializer_list<const char*> parts) {
-    GameObject& e = scene.world.CreateObject(name, &section->transform());
-    e.tag = "Enemy";
-    e.transform().SetPosition({kGun.x, 0, 5});
-    EnemyScript& enemy = e.AddComponent<EnemyScript>();
-    enemy.IsRagDoll = true;
-    float dx = 0;
-    for (const char* part : parts) AddPart(e, part, "Target", {dx++, kGun.y, 0});
-    return enemy;
-  }
-  // A bomb under the section: its one part "Lid" starts in the ray.
-  EnemyScript& AddBomb() {
-    GameObject& b = scene.world.CreateObject("Bomb", &section->transform());
-    b.tag = "Bomb";
-    b.transform().SetPosition({kGun.x, 0, 6});
-    EnemyScript& bomb = b.AddComponent<EnemyScript>();
-    AddPart(b, "Lid", "Bomb", {0, kGun.y, 0});
-    return bomb;
-  }
-  void AddPart(GameObject& owner, const char* name, const char* tag, Vec3 local) {
-    GameObject& o = scene.world.CreateObject(name, &owner.transform());
-    o.tag = tag;
-    o.layer = kPartLayer;
-    o.transform().SetLocalPosition(local);
-    o.AddComponent<Rigidbody>().isKinematic = true;
-    o.AddComponent<BoxCollider>().size = {0.4f, 0.4f, 0.4f};
-  }
-  // Puts part i of the enemy into the ray, or the whole enemy out of it (i = -1).
-  static void PartInRay(const EnemyScript& enemy, int i) {
-    const Vec3 at = enemy.transform().position();
-    enemy.transform().SetPosition({i < 0 ? 20.0f : kGun.x - static_cast<float>(i), at.y, at.z});
-  }
-  static Transform* Part(const EnemyScript& enemy, const char* name) { return enemy.transform().Find(name); }
-
-  [[nodiscard]] size_t Haptics(HapticType type) const {
-    size_t n = 0;
-    for (const HapticRequest& r : scene.haptics->calls()) n += r == HapticRequest::Pattern(type) ? 1 : 0;
-    return n;
-  }
-  [[nodiscard]] float CrossAlpha(size_t i) const {
-    const Transform* t = scene.player->crossList[i].Get();
-    const Image* img = t != nullptr ? t->gameObject().GetComponent<Image>() : nullptr;
-    return img == nullptr ? -1 : img->color.a;
-  }
-  // The weapon's local Euler angles, each between -180 and 180.
-  [[nodiscard]] Vec3 WeaponAngles() const {
-    const Transform* w = scene.player->weapon.Get();
-    if (w == nullptr) return {1000, 1000, 1000};
-    const Vec3 e = w->localEulerAngles();
-    return {Signed(e.x), Signed(e.y), Signed(e.z)};
-  }
-  [[nodiscard]] Color Filter() { return volume->profile().colorGrading.colorFilter; }
-
-  PlayerScene scene;
   Counts counts;
-  Camera* cam = nullptr;
-  PostProcessVolume* volume = nullptr;
-  Transform* canvas = nullptr;
-  Image* reticle = nullptr;
-  GameObject* flash = nullptr;
-  GameObject* section = nullptr;
 };
 
 TEST_F(Aim, ReleasesAfterTheFirstAndSecondPressFireNothing) {
@@ -203,7 +47,7 @@ TEST_F(Aim, ReleasesAfterTheFirstAndSecondPressFireNothing) {
   Tap();  // marks the chest in the ray, and the release leaves it at that
   EXPECT_EQ(player().tapCount(), 2);
   EXPECT_EQ(player().targets.size(), 1u);
-  Run(1.0f);
+  Play(1.0f);
   EXPECT_TRUE(player().aiming);
   EXPECT_FALSE(player().deadeye);
   EXPECT_FALSE(enemy.aimed);
@@ -211,7 +55,7 @@ TEST_F(Aim, ReleasesAfterTheFirstAndSecondPressFireNothing) {
 
   Tap();  // the third release fires
   EXPECT_TRUE(player().deadeye);
-  Run(1.5f);  // one shot: 0.6 s of game time at half speed
+  Play(1.5f);  // one shot: 0.6 s of game time at half speed
   EXPECT_TRUE(enemy.aimed);
   EXPECT_EQ(counts.deaths, 1);
   EXPECT_FALSE(player().aiming);
@@ -232,7 +76,7 @@ TEST_F(Aim, PressIsHandledBeforeTheReleaseAndTheRayAfterIt) {
   EXPECT_EQ(reticle->color, Color::Red());
   PartInRay(down, -1);
   PartInRay(standing, 0);
-  Run(0.1f);
+  Play(0.1f);
   EXPECT_TRUE(player().targets.empty());
   // The third press arms a mark with a standing part in the ray, but the release of the
   // same frame comes before the ray: nothing is marked yet, a miss.
@@ -258,7 +102,7 @@ TEST_F(Aim, FiringReleaseStillResolvesTheMarkButShootsOnlyWhatWasMarkedBefore) {
   ASSERT_EQ(player().targets.size(), 2u);
   EXPECT_EQ(player().crossList.size(), 2u);
   EXPECT_EQ(player().targets[1].Get(), Part(second, "Chest"));
-  Run(1.5f);
+  Play(1.5f);
   EXPECT_TRUE(first.aimed);
   EXPECT_FALSE(second.aimed) << "marked after the sequence was built: no shot";
   EXPECT_EQ(counts.deaths, 1);
@@ -275,7 +119,7 @@ TEST_F(Aim, SamePartAtTheSecondAndThirdPressIsMarkedOnce) {
   EXPECT_TRUE(player().deadeye);
   EXPECT_EQ(player().targets.size(), 1u);
   EXPECT_EQ(player().crossList.size(), 1u);
-  Run(1.5f);
+  Play(1.5f);
   EXPECT_TRUE(enemy.aimed);
   // Three presses and one shot.
   EXPECT_EQ(Haptics(HapticType::Selection), 4u);
@@ -294,14 +138,14 @@ TEST_F(Aim, TwoPartsOfOneEnemyAreShotTheLaterMarkedFirst) {
   Rigidbody* chest = Part(enemy, "Chest")->gameObject().GetComponent<Rigidbody>();
   Rigidbody* belly = Part(enemy, "Belly")->gameObject().GetComponent<Rigidbody>();
 
-  Run(0.3f, 0.05f);  // past the first hit at 0.25 s
+  Play(0.3f, 0.05f);  // past the first hit at 0.25 s
   EXPECT_TRUE(enemy.aimed);
   EXPECT_NEAR(belly->velocity().z, 40, 0.5f) << "the standing enemy's hit";
   EXPECT_NEAR(chest->velocity().z, 0, 0.5f);
   EXPECT_EQ(CrossAlpha(1), 0);
   EXPECT_GT(CrossAlpha(0), 0);
 
-  Run(0.6f, 0.05f);  // past the second hit at 0.85 s
+  Play(0.6f, 0.05f);  // past the second hit at 0.85 s
   EXPECT_NEAR(chest->velocity().z, 50, 0.5f) << "the push of a part of an enemy that is down";
   EXPECT_EQ(counts.deaths, 1);
 }
@@ -317,7 +161,7 @@ TEST_F(Aim, DownedEnemyCannotBeMarkedButABombCan) {
   EXPECT_EQ(reticle->color, Color::Red()) << "the ray did hit a part";
   // That hit used the mark up: the bomb coming into the ray is not marked until press 3.
   PartInRay(enemy, -1);
-  Run(0.2f);
+  Play(0.2f);
   EXPECT_TRUE(player().targets.empty());
   Tap();
   ASSERT_EQ(player().targets.size(), 1u);
@@ -341,7 +185,7 @@ TEST_F(Aim, CrosshairsAppearAtTheMarkedPartsAndFollowThem) {
   EXPECT_NEAR(glm::length(cross->position() - cam->WorldToScreenPoint(chest->position())), 0, 0.01f);
 
   Tap();
-  Run(1.5f);
+  Play(1.5f);
   EXPECT_TRUE(player().crossList.empty());
   EXPECT_EQ(canvas->childCount(), 1) << "only the reticle is left";
 }
@@ -375,7 +219,7 @@ TEST_F(Aim, ShotsRunOnTheirTimeline) {
                        Step{0.30f, true, 1, true, false}, Step{0.55f, true, 1, true, false},
                        Step{0.65f, false, 1, true, false}, Step{0.80f, true, 2, true, false},
                        Step{0.90f, true, 2, true, true}}) {
-    Run(s.at - t, 0.01f);
+    Play(s.at - t, 0.01f);
     t = s.at;
     SCOPED_TRACE(s.at);
     EXPECT_EQ(flash->activeSelf(), s.flash);
@@ -393,11 +237,46 @@ TEST_F(Aim, ShotsRunOnTheirTimeline) {
   EXPECT_TRUE(scene.animator->GetBool("Shoot")) << "the second shot";
   EXPECT_EQ(Haptics(HapticType::Selection), 5u);
   EXPECT_TRUE(player().deadeye);
-  Run(0.35f, 0.01f);  // the sequence ends at 1.2 s
+  Play(0.35f, 0.01f);  // the sequence ends at 1.2 s
   EXPECT_FALSE(player().deadeye);
   EXPECT_FALSE(player().aiming);
   EXPECT_EQ(player().tapCount(), 0);
   EXPECT_FALSE(flash->activeSelf());
+}
+
+TEST_F(Aim, FinishedCyclesLeaveNoTweensBehind) {
+  EnemyScript& first = AddEnemy("First", {"Chest"});
+  EnemyScript& second = AddEnemy("Second", {"Chest"});
+  PartInRay(second, -1);
+  Stand();
+  Play(1.0f);
+  const int idle = Tweens::ActiveCount();
+  int cycle = 0;
+  for (EnemyScript* enemy : {&first, &second}) {
+    SCOPED_TRACE(enemy->gameObject().name);
+    PartInRay(*enemy, 0);
+    Tap();
+    Tap();
+    Tap();
+    Play(3.0f);  // the shot, then the weapon's turn back to rest
+    EXPECT_EQ(counts.deaths, ++cycle);
+    PartInRay(*enemy, -1);
+    EXPECT_EQ(Tweens::ActiveCount(), idle) << "the sweeps and slides paused at the second press are gone";
+  }
+}
+
+TEST_F(Aim, SequenceEndsWithThePlayer) {
+  EnemyScript& enemy = AddEnemy("Enemy", {"Chest"});
+  Stand();
+  Tap();
+  Tap();
+  Tap();
+  ASSERT_TRUE(player().deadeye);
+  scene.world.Destroy(player().gameObject());
+  Play(0.1f);
+  EXPECT_EQ(Tweens::ActiveCount(), 0) << "the sequence and the aim's slides went with the player";
+  Play(2.0f);
+  EXPECT_FALSE(enemy.aimed) << "no shot after the player is gone";
 }
 
 TEST_F(Aim, MissLetsTheEnemiesFireAndTheResetStartsACycleAfresh) {
@@ -416,7 +295,7 @@ TEST_F(Aim, MissLetsTheEnemiesFireAndTheResetStartsACycleAfresh) {
   EXPECT_EQ(player().tapCount(), 0);
   EXPECT_FALSE(reticle->enabled());
   EXPECT_EQ(reticle->color.a, 0);
-  Run(0.5f);
+  Play(0.5f);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
   // Waiting for the enemies' fire: presses are ignored.
   Tap();
@@ -424,7 +303,7 @@ TEST_F(Aim, MissLetsTheEnemiesFireAndTheResetStartsACycleAfresh) {
   EXPECT_FALSE(player().aiming);
 
   player().Ragdoll(true);  // an enemy's shot
-  Run(3.02f);
+  Play(3.02f);
   EXPECT_FALSE(player().isDead());
   EXPECT_GT(player().moveSpeed, 0);
   SectionStop::OnEnteredSection.Raise();
@@ -457,7 +336,7 @@ TEST_F(Aim, ScreenEffectsComeWithTheAimAndGoWithIt) {
     const float gap = Filter().b - target.b;
     EXPECT_NEAR(gap / startGap, std::pow(0.8f, static_cast<float>(frame)), 1e-4f) << frame;
   }
-  Run(0.5f);
+  Play(0.5f);
   EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
   EXPECT_FLOAT_EQ(volume->profile().vignette.intensity, 0.4f);
@@ -466,7 +345,7 @@ TEST_F(Aim, ScreenEffectsComeWithTheAimAndGoWithIt) {
   Tap();
   Tap();  // nothing marked: a miss ends the aim
   EXPECT_EQ(counts.misses, 1);
-  Run(1.0f);
+  Play(1.0f);
   EXPECT_FALSE(scene.animator->GetBool("Aim"));
   EXPECT_FLOAT_EQ(cam->fieldOfView, 60);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
@@ -483,11 +362,11 @@ TEST_F(Aim, SecondPressSoonAfterTheFirstFreezesTheSlowMotionPartWay) {
   const float frozen = Time::timeScale();
   EXPECT_GT(frozen, 0.5f);
   EXPECT_LT(frozen, 1.0f);
-  Run(1.0f);
+  Play(1.0f);
   EXPECT_FLOAT_EQ(Time::timeScale(), frozen);
   Release();
   Press();  // the third slides from 1 again
-  Run(0.5f);
+  Play(0.5f);
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
 }
 
@@ -497,12 +376,12 @@ TEST_F(Aim, SweepsTurnTheWeaponAndTheSecondPressPausesEveryTween) {
   player().maxRotateY = 23;
   player().maxRotateX = 10;
   Stand();
-  Run(1.0f);  // the turn to the rest yaw
+  Play(1.0f);  // the turn to the rest yaw
   EXPECT_NEAR(WeaponAngles().y, -23, 0.01f);
   Tap();
-  Run(0.48f);  // half of the linear sweep from -23 to 23
+  Play(0.48f);  // half of the linear sweep from -23 to 23
   EXPECT_NEAR(WeaponAngles().y, 0, 1.5f);
-  Run(0.6f);  // there and back again
+  Play(0.6f);  // there and back again
   EXPECT_NEAR(WeaponAngles().y, 23 - 0.12f * 46, 1.5f);
 
   float other = 0;
@@ -512,17 +391,17 @@ TEST_F(Aim, SweepsTurnTheWeaponAndTheSecondPressPausesEveryTween) {
   Press();
   const float yaw = WeaponAngles().y;
   Release();
-  Run(0.26f);  // the vertical sweep waits 0.3 s
+  Play(0.26f);  // the vertical sweep waits 0.3 s
   EXPECT_NEAR(WeaponAngles().x, 0, 0.01f);
   EXPECT_NEAR(WeaponAngles().y, yaw, 0.01f);
-  Run(0.75f);  // half way up (1.5 s a half cycle)
+  Play(0.75f);  // half way up (1.5 s a half cycle)
   EXPECT_NEAR(WeaponAngles().x, 5, 0.3f);
   EXPECT_NEAR(WeaponAngles().y, yaw, 0.01f);
   EXPECT_NEAR(other, otherBefore, 0.02f) << "any tween in flight stops too";
 
   Press();  // held: the release would fire
   const float pitch = WeaponAngles().x;
-  Run(0.5f);
+  Play(0.5f);
   EXPECT_NEAR(WeaponAngles().x, pitch, 0.01f);
 }
 

@@ -1,0 +1,73 @@
+#include "game/ui/ChangeSceneAsyncImg.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/input.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/services/GPDR.h"
+
+namespace qd {
+
+namespace {
+constexpr float kConsentPollSec = 2;
+constexpr float kBeforeLoadSec = 1;
+}  // namespace
+
+void LoadingPercentText(float progress, std::string& out) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::ceil(progress * 100))).ptr;
+  out.assign(digits, end);
+  out.push_back('%');
+}
+
+void ChangeSceneAsyncImg::DescribeFields(FieldList<ChangeSceneAsyncImg>& f) {
+  f.Add("loadingUI", &ChangeSceneAsyncImg::loadingUI)
+      .Add("loadingProgbar", &ChangeSceneAsyncImg::loadingProgbar)
+      .Add("loadingText", &ChangeSceneAsyncImg::loadingText)
+      .Add("sceneName", &ChangeSceneAsyncImg::sceneName)
+      .Method("AutoLoadTrigger", &ChangeSceneAsyncImg::AutoLoadTrigger);
+}
+
+void ChangeSceneAsyncImg::Start() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
+
+void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
+  if (GameObject* ui = loadingUI.Get()) ui->SetActive(true);
+  StartCoroutine(LoadingSceneRealProgress(std::string(name), false));
+}
+
+void ChangeSceneAsyncImg::AutoLoadTrigger() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
+
+Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool autoLoad) {
+  while (!GPDR::CheckConsent()) co_await WaitForSeconds{kConsentPollSec};
+  co_await WaitForSeconds{kBeforeLoadSec};
+
+  sceneAO = SceneManager::LoadSceneAsync(name);
+  if (!autoLoad) sceneAO.SetAllowSceneActivation(false);
+  // This routine's own handle: `sceneAO` may be replaced by a later load.
+  AsyncOperation load = sceneAO;
+  while (!load.isDone()) {
+    const float progress = load.progress();
+    const bool ready = progress >= LOAD_READY_PERCENTAGE;
+    if (Image* bar = loadingProgbar.Get()) bar->fillAmount = ready ? 1.0f : progress;
+    if (Text* text = loadingText.Get()) {
+      // Written only when it changes, so a waiting screen does not lay its text out anew.
+      std::string_view shown;
+      if (!ready) {
+        LoadingPercentText(progress, percent_);
+        shown = percent_;
+      } else {
+        shown = autoLoad ? std::string_view("100%") : std::string_view("PRESS SPACE TO CONTINUE");
+      }
+      if (text->text != shown) text->text.assign(shown);
+    }
+    if (ready && !autoLoad && world().input().GetKeyDown(Key::Space)) load.SetAllowSceneActivation(true);
+    co_await NextFrame{};
+  }
+}
+
+}  // namespace qd

@@ -1,0 +1,47 @@
+#include "game/weapons/OnTrigger.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "game/ui/FloatingText.h"
+
+namespace qd {
+
+namespace {
+constexpr int kHealText = 0;
+constexpr int kZoneDamageText = 4;
+}  // namespace
+
+void OnTrigger::DescribeFields(FieldList<OnTrigger>& f) {
+  f.Add("ticTime", &OnTrigger::ticTime)
+      .Add("value", &OnTrigger::value)
+      .Add("heal", &OnTrigger::heal)
+      .Add("damage", &OnTrigger::damage);
+}
+
+void OnTrigger::OnTriggerStay(Collider& other) {
+  if (other.gameObject().layer != playerLayer) return;
+  if (timer < ticTime) {
+    timer += Time::deltaTime();
+    return;
+  }
+  const int n = Random::Range(0, value);
+  char text[16];
+  text[0] = '+';
+  const auto end = std::to_chars(text + 1, text + sizeof text, n).ptr;
+  const std::string_view number(text + 1, static_cast<size_t>(end - text - 1));
+  const Vec3 at = other.transform().position();
+  FloatingText* texts = FloatingText::instance.Get();
+  if (texts != nullptr && heal) texts->InitializeScriptableText(kHealText, at, std::string_view(text, number.size() + 1));
+  if (texts != nullptr && damage) {
+    text[0] = '-';
+    texts->InitializeScriptableText(kZoneDamageText, at, std::string_view(text, number.size() + 1));
+  }
+  timer = 0;
+}
+
+}  // namespace qd
