@@ -66,6 +66,7 @@ int Count(const PixelImage& img, Box box, const std::function<bool(Color)>& pass
 }
 
 bool Reddish(Color c) { return c.r > 0.6f && c.g < 0.35f && c.b < 0.35f; }
+bool Light(Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }
 bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 
 class AutoplayLookTest : public ::testing::Test {
@@ -195,9 +196,20 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
   const Vec3 at = cam->WorldToScreenPoint(part->position());
   const Box overPart{static_cast<int>(at.x) - 14, static_cast<int>(at.y) - 14, static_cast<int>(at.x) + 14,
                      static_cast<int>(at.y) + 14};
-  const int redBefore = Count(before, overPart, Reddish), redAfter = Count(marked, overPart, Reddish);
-  EXPECT_GT(redAfter, redBefore + 150) << "no crosshair at " << at.x << ", " << at.y << ": " << redBefore << " red pixels before, "
-                                       << redAfter << " after";
+  // The icon (a light face with a red rim) changes the picture there from one frame to the next.
+  int iconPixels = 0;
+  for (int y = overPart.y0; y < overPart.y1; ++y) {
+    for (int x = overPart.x0; x < overPart.x1; ++x) {
+      const Color a = before.At(x, y), b = marked.At(x, y);
+      const bool changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.3f;
+      iconPixels += changed && (Light(b) || Reddish(b)) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(iconPixels, 200) << "no crosshair at " << at.x << ", " << at.y;
+  // Nothing like it where no part was marked: the same box mirrored across the screen.
+  const int mx = kWidth - static_cast<int>(at.x);
+  const Box mirrored{mx - 14, overPart.y0, mx + 14, overPart.y1};
+  EXPECT_LT(Count(marked, mirrored, Light), 100);
 
   // The level-passed message in green across the middle, once the bot has cleared level 0.
   ASSERT_TRUE(StepUntil([&] { return !record.solved().empty(); }, 120)) << "level 0 not solved";
