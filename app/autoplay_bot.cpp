@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/enemies/EnemyScript.h"
@@ -97,30 +96,19 @@ bool AutoplayBot::StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim)
   return false;
 }
 
-AutoplayBot::Seen AutoplayBot::FirstCrossedByVerticalSweep(const PlayerCtrl& player, const Aim& aim) const {
+AutoplayBot::Seen AutoplayBot::AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what) const {
+  // The sweep goes from the weapon's pitch now to maxRotateX.
   const float from = aim.euler.x;
   const float to = player.maxRotateX;
   const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
   const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
-  for (int i = 0; i <= steps; ++i) {
+  for (int i = what == Ahead::FirstMarkable ? 0 : 1; i <= steps; ++i) {
     const float pitch = i == steps ? to : from + step * static_cast<float>(i);
     const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y));
-    if (seen.look != Look::Nothing) return seen;
+    if (what == Ahead::FirstMarkable && seen.look != Look::Nothing) return seen;
+    if (what == Ahead::SecondMark && seen.look == Look::Live && WorthSecondMark(*seen.part)) return seen;
   }
   return {};
-}
-
-bool AutoplayBot::SecondMarkAhead(const PlayerCtrl& player, const Aim& aim) const {
-  const float from = aim.euler.x;
-  const float to = player.maxRotateX;
-  const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
-  const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
-  for (int i = 1; i <= steps; ++i) {
-    const float pitch = i == steps ? to : from + step * static_cast<float>(i);
-    const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y));
-    if (seen.look == Look::Live && WorthSecondMark(*seen.part)) return true;
-  }
-  return false;
 }
 
 bool AutoplayBot::ClearAround(const PlayerCtrl& player, const Aim& aim) const {
@@ -228,7 +216,7 @@ void AutoplayBot::BeforeFrame() {
       if (missThisCycle_) {
         freeze = freeze || ClearAround(*player, aim);
       } else {
-        freeze = freeze || FirstCrossedByVerticalSweep(*player, aim).look == Look::Live;
+        freeze = freeze || AlongVerticalSweep(*player, aim, Ahead::FirstMarkable).look == Look::Live;
       }
       if (!freeze) return;
       Tap();
@@ -251,7 +239,7 @@ void AutoplayBot::BeforeFrame() {
       } else {
         // A second part: take it when it is under the ray; fire at once when the sweep is not
         // going to bring one.
-        fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || !SecondMarkAhead(*player, aim) ||
+        fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || AlongVerticalSweep(*player, aim, Ahead::SecondMark).look == Look::Nothing ||
                elapsed > period;
       }
       if (!fire) return;

@@ -16,7 +16,6 @@
 #include "engine/math/math.h"
 
 namespace qd {
-class Collider;
 class PlayerCtrl;
 class Transform;
 class World;
@@ -72,8 +71,11 @@ class AutoplayBot {
   [[nodiscard]] Vec3 Direction(const Aim& aim, float pitch, float yaw) const;
   [[nodiscard]] Seen LookAlong(const PlayerCtrl& player, Vec3 origin, Vec3 direction) const;
   [[nodiscard]] bool StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim) const;
-  [[nodiscard]] Seen FirstCrossedByVerticalSweep(const PlayerCtrl& player, const Aim& aim) const;
-  [[nodiscard]] bool SecondMarkAhead(const PlayerCtrl& player, const Aim& aim) const;
+  enum class Ahead {
+    FirstMarkable,  // the first markable part the sweep will cross, from where it is now
+    SecondMark,     // the first standing part worth a second mark, after where it is now
+  };
+  [[nodiscard]] Seen AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what) const;
   [[nodiscard]] bool ClearAround(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool WorthSecondMark(const Transform& part) const;
   void TrackArmedMark(const Seen& now);
