@@ -6,6 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/services/consent_dialog_screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
@@ -159,9 +162,22 @@ void AutoplayBot::Reconcile(const PlayerCtrl& player) {
   }
 }
 
-void AutoplayBot::Tap() {
-  world_.input().PointerDown(kTapPoint);
+void AutoplayBot::Tap(Vec2 at) {
+  world_.input().PointerDown(at);
+  tapPoint_ = at;
   releasePending_ = true;
+}
+
+bool AutoplayBot::AnswerConsent() {
+  // The privacy question comes before any play: agree, as most players do.
+  const ConsentDialogScreen* screen = world_.FindObjectOfType<ConsentDialogScreen>();
+  if (screen == nullptr || !screen->isOpen()) return false;
+  const Button* accept = screen->button("accept");
+  if (accept == nullptr || !accept->acceptsPresses()) return false;
+  const RectTransform* rect = accept->GetComponent<RectTransform>();
+  if (rect == nullptr) return false;
+  Tap(rect->screenRect().center());
+  return true;
 }
 
 void AutoplayBot::Enter(Phase phase) {
@@ -173,9 +189,10 @@ void AutoplayBot::BeforeFrame() {
   // Every tap is a press in one frame and the release in the next.
   const bool releasedNow = releasePending_;
   if (releasePending_) {
-    world_.input().PointerUp(kTapPoint);
+    world_.input().PointerUp(tapPoint_);
     releasePending_ = false;
   }
+  if (!releasedNow && phase_ == Phase::Idle && AnswerConsent()) return;
   PlayerCtrl* player = FindPlayer();
   Aim aim;
   if (player == nullptr || !ReadAim(*player, aim)) return;
@@ -194,7 +211,7 @@ void AutoplayBot::BeforeFrame() {
       missThisCycle_ = std::bernoulli_distribution(std::clamp(settings_.missRate, 0.0, 1.0))(rng_);
       marked_.clear();
       markArmed_ = false;
-      Tap();
+      Tap(kTapPoint);
       Enter(Phase::Starting);
       return;
     }
@@ -219,7 +236,7 @@ void AutoplayBot::BeforeFrame() {
         freeze = freeze || AlongVerticalSweep(*player, aim, Ahead::FirstMarkable).look == Look::Live;
       }
       if (!freeze) return;
-      Tap();
+      Tap(kTapPoint);
       markArmed_ = true;
       TrackArmedMark(now);  // this frame's ray is cast with the pose seen now
       Enter(Phase::Marking);

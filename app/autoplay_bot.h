@@ -6,6 +6,8 @@
 // second part (or when none comes), and the release fires. It never calls into the game
 // and writes nothing but the world's input.
 //
+// Where the game asks for privacy consent first (the Loading scene), it taps "accept".
+//
 // It can miss on purpose: each aim cycle is a miss with probability `missRate`, drawn
 // from its own generator so that the game's random sequence stays as it is.
 #include <cstdint>
@@ -81,7 +83,8 @@ class AutoplayBot {
   void TrackArmedMark(const Seen& now);
   [[nodiscard]] int CrosshairCount(const PlayerCtrl& player) const;
   void Reconcile(const PlayerCtrl& player);
-  void Tap();
+  void Tap(Vec2 at);
+  bool AnswerConsent();
   void Enter(Phase phase);
 
   World& world_;
@@ -92,6 +95,7 @@ class AutoplayBot {
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began
   bool releasePending_ = false;
+  Vec2 tapPoint_{0, 0};
   bool missThisCycle_ = false;
   bool markArmed_ = false;  // the bot's view of whether the last tap's mark is still open
   std::vector<Ref<Transform>> marked_;

@@ -62,3 +62,8 @@ expect("rc EQUAL 0" "saved run: exit ${rc}" "${out}")
 play(rc out --headless --autoplay --levels 1 --seed 2 --data-dir ${WORK}/saves)
 string(REGEX MATCH "^level 1: " next "${out}")
 expect("rc EQUAL 0 AND next" "the second saved run did not play level 1" "${out}")
+
+# From the Loading scene the bot first answers the privacy question, then plays.
+play(rc out --headless --autoplay --levels 1 --seed 1 --scene Loading)
+string(REGEX MATCH "1 of 1 levels solved" solved "${out}")
+expect("rc EQUAL 0 AND solved" "from the Loading scene: exit ${rc}" "${out}")
