@@ -37,7 +37,7 @@ std::string UsageText() {
          "  --seed S              seed the random generator (repeatable runs)\n"
          "  --screenshot FILE     render and write the last frame to FILE (PNG)\n"
          "  --size WxH            window size in pixels (default 720x1280)\n"
-         "  --scene NAME          scene to open first (default Showroom; SampleScene with --autoplay)\n"
+         "  --scene NAME          scene to open first (default Loading; SampleScene with --autoplay)\n"
          "  --data-dir DIR        where saves live (default $XDG_DATA_HOME/quickdraw)\n"
          "  --content DIR         where the game content lives (default ./content)\n"
          "  --help                show this text\n";
