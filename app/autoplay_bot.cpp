@@ -19,12 +19,17 @@ namespace qd::app {
 namespace {
 
 constexpr float kRayLength = 50;         // as far as the weapon's marking ray reaches
-constexpr float kSweepStepDeg = 0.5f;    // resolution of the up-and-down prediction
+constexpr float kSweepStepDeg = 0.25f;   // resolution of the up-and-down prediction
 constexpr float kReachStepDeg = 2;       // resolution of the "anyone to shoot?" scan
 constexpr int kStillFramesAtRest = 3;    // weapon yaw unchanged this long: it is at rest
 constexpr int kReachCheckEvery = 6;      // frames between scans while waiting
 constexpr int kRetryAfterIgnoredTap = 15;
 constexpr double kHoldForMarkSec = 1.0;  // scaled seconds the last press waits for its crosshair
+constexpr float kPathMarginDeg = 1.5f;  // how far the sweep's path may drift sideways
+constexpr float kLookAheadStepDeg = 0.25f;
+constexpr int kLookAheadSteps = 4;      // how far ahead of the open mark the bot watches
+constexpr int kArrivalScanEvery = 10;   // frames between looks at which enemies are in view
+constexpr double kStandsUpAgainSec = 3.3;  // scaled seconds: enemies stand up 3 s after they appear
 constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lands is not read
 
 float Signed(float degrees) {
@@ -76,12 +81,17 @@ AutoplayBot::Seen AutoplayBot::LookAlong(const PlayerCtrl& player, Vec3 origin, 
   if (owner == nullptr) return seen;
   // Only what stands in the section where the runner stopped is worth a shot: a kill
   // counts for that section, wherever the enemy stood.
-  const SectionData* section = GameMgr::CurrentSectionData.Get();
-  if (section == nullptr || owner->transform().parent() != &section->transform()) return seen;
   const bool bomb = bombPart || owner->CompareTag("Bomb");
   // A bomb that has gone off lies in loose pieces; an enemy that is down lies as a ragdoll.
   const bool bombWhole = bomb && hit.rigidbody != nullptr && hit.rigidbody->isKinematic;
-  if (bombWhole || (owner->IsRagDoll && !owner->aimed)) seen.look = Look::Live;
+  const bool standing = owner->IsRagDoll && !owner->aimed;
+  if (!bombWhole && !standing) return seen;
+  const SectionData* section = GameMgr::CurrentSectionData.Get();
+  if (section == nullptr || owner->transform().parent() != &section->transform()) {
+    seen.look = Look::Unwanted;
+    return seen;
+  }
+  seen.look = standing && JustArrived(*owner) ? Look::Unwanted : Look::Live;
   return seen;
 }
 
@@ -99,19 +109,52 @@ bool AutoplayBot::StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim)
   return false;
 }
 
-AutoplayBot::Seen AutoplayBot::AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what) const {
-  // The sweep goes from the weapon's pitch now to maxRotateX.
+AutoplayBot::Seen AutoplayBot::AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what,
+                                                  float yawOffset) const {
+  // The sweep goes from the weapon's pitch now to maxRotateX and back to where it began.
+  const bool goingBack = SweepGoingBack(player, aim);
   const float from = aim.euler.x;
-  const float to = player.maxRotateX;
+  const float to = goingBack ? sweepStartPitch_ : player.maxRotateX;
   const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
   const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
   for (int i = what == Ahead::FirstMarkable ? 0 : 1; i <= steps; ++i) {
     const float pitch = i == steps ? to : from + step * static_cast<float>(i);
-    const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y));
+    const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y + yawOffset));
     if (what == Ahead::FirstMarkable && seen.look != Look::Nothing) return seen;
     if (what == Ahead::SecondMark && seen.look == Look::Live && WorthSecondMark(*seen.part)) return seen;
   }
   return {};
+}
+
+bool AutoplayBot::SweepGoingBack(const PlayerCtrl& player, const Aim& aim) const {
+  if (phase_ != Phase::Marking && phase_ != Phase::Releasing) return false;
+  const float moved = aim.euler.x - lastPitch_;
+  const float outward = player.maxRotateX - sweepStartPitch_;
+  return moved * outward < -1e-6f;
+}
+
+bool AutoplayBot::UnwantedJustAhead(const PlayerCtrl& player, const Aim& aim) const {
+  const bool goingBack = SweepGoingBack(player, aim);
+  const float toward = goingBack ? sweepStartPitch_ : player.maxRotateX;
+  const float step = toward >= aim.euler.x ? kLookAheadStepDeg : -kLookAheadStepDeg;
+  for (int i = 1; i <= kLookAheadSteps; ++i) {
+    const float pitch = aim.euler.x + step * static_cast<float>(i);
+    if ((step > 0 && pitch > toward) || (step < 0 && pitch < toward)) break;
+    const Look look = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y)).look;
+    if (look != Look::Nothing) return look == Look::Unwanted;
+  }
+  return false;
+}
+
+bool AutoplayBot::SafeToFreezeSideways(const PlayerCtrl& player, const Aim& aim) const {
+  // The body still turning into its aim would bend the sweep's path.
+  if (parentStillFrames_ < kStillFramesAtRest) return false;
+  if (AlongVerticalSweep(player, aim, Ahead::FirstMarkable).look != Look::Live) return false;
+  // A little to either side the path must not meet a part that must not be marked first.
+  for (const float offset : {-kPathMarginDeg, kPathMarginDeg}) {
+    if (AlongVerticalSweep(player, aim, Ahead::FirstMarkable, offset).look == Look::Unwanted) return false;
+  }
+  return true;
 }
 
 bool AutoplayBot::ClearAround(const PlayerCtrl& player, const Aim& aim) const {
@@ -135,6 +178,32 @@ bool AutoplayBot::WorthSecondMark(const Transform& part) const {
   // A second part of the same enemy only helps when it can take another hit; a bomb goes
   // off at the first.
   return onSameOwner == 0 || (owner != nullptr && owner->IsRagDoll && owner->Lives > onSameOwner);
+}
+
+void AutoplayBot::NoteArrivals() {
+  if (--arrivalScanIn_ > 0) return;
+  arrivalScanIn_ = kArrivalScanEvery;
+  const double now = world_.time().time;
+  for (Arrival& a : arrivals_) a.present = false;
+  scan_.clear();
+  world_.FindObjectsOfType(scan_);  // active and enabled only
+  for (EnemyScript* enemy : scan_) {
+    auto known = std::find_if(arrivals_.begin(), arrivals_.end(), [enemy](const Arrival& a) { return a.enemy == enemy; });
+    if (known != arrivals_.end()) {
+      known->present = true;
+    } else {
+      arrivals_.push_back(Arrival{enemy, now, true});
+    }
+  }
+  // One that went out of view starts again when it comes back.
+  std::erase_if(arrivals_, [](const Arrival& a) { return !a.present || !a.enemy; });
+}
+
+bool AutoplayBot::JustArrived(const EnemyScript& enemy) const {
+  for (const Arrival& a : arrivals_) {
+    if (a.enemy == &enemy) return world_.time().time - a.since < kStandsUpAgainSec;
+  }
+  return true;  // not seen yet
 }
 
 void AutoplayBot::TrackArmedMark(const Seen& now) {
@@ -193,11 +262,21 @@ void AutoplayBot::BeforeFrame() {
     releasePending_ = false;
   }
   if (!releasedNow && phase_ == Phase::Idle && AnswerConsent()) return;
+  NoteArrivals();
   PlayerCtrl* player = FindPlayer();
   Aim aim;
   if (player == nullptr || !ReadAim(*player, aim)) return;
+  parentStillFrames_ = std::abs(glm::dot(aim.parentRotation, lastParent_)) > 0.999999f ? parentStillFrames_ + 1 : 0;
+  lastParent_ = aim.parentRotation;
   const double elapsed = world_.time().time - phaseStart_;
   const Seen now = LookAlong(*player, aim.origin, aim.barrelForward);
+
+  // Where the weapon's pitch was a frame ago tells which way the up-and-down sweep goes.
+  struct PitchKeeper {
+    float& last;
+    float now;
+    ~PitchKeeper() { last = now; }
+  } keepPitch{lastPitch_, aim.euler.x};
 
   switch (phase_) {
     case Phase::Idle: {
@@ -233,10 +312,14 @@ void AutoplayBot::BeforeFrame() {
       if (missThisCycle_) {
         freeze = freeze || ClearAround(*player, aim);
       } else {
-        freeze = freeze || AlongVerticalSweep(*player, aim, Ahead::FirstMarkable).look == Look::Live;
+        // Best: a standing part under the ray right now takes the mark in this very frame. Only
+        // when a whole sideways sweep brought none, trust the up-and-down sweep to bring one.
+        const bool oneSweepDone = elapsed > 2.0 * static_cast<double>(player->rotSpeed) + 0.2;
+        freeze = freeze || now.look == Look::Live || (oneSweepDone && SafeToFreezeSideways(*player, aim));
       }
-      if (!freeze) return;
+      if (!freeze || now.look == Look::Unwanted) return;
       Tap(kTapPoint);
+      sweepStartPitch_ = aim.euler.x;
       markArmed_ = true;
       TrackArmedMark(now);  // this frame's ray is cast with the pose seen now
       Enter(Phase::Marking);
@@ -252,14 +335,19 @@ void AutoplayBot::BeforeFrame() {
       if (missThisCycle_) {
         fire = true;  // the sweeps stand still for a while yet: nothing comes under the ray
       } else if (marked_.empty()) {
-        fire = now.look == Look::Live || elapsed > 2 * period;
+        // A part that must not be marked about to come under the open mark (an enemy far
+        // behind that swayed into the path): freeze the sweep short of it. That misses, and
+        // a miss costs a life, but the level can still be won afterwards.
+        fire = now.look == Look::Live || elapsed > 2 * period ||
+               (markArmed_ && now.look == Look::Nothing && UnwantedJustAhead(*player, aim));
       } else {
         // A second part: take it when it is under the ray; fire at once when the sweep is not
         // going to bring one.
         fire = (now.look == Look::Live && WorthSecondMark(*now.part)) || AlongVerticalSweep(*player, aim, Ahead::SecondMark).look == Look::Nothing ||
                elapsed > period;
       }
-      if (!fire) return;
+      // An armed mark takes whatever markable part is under the ray.
+      if (!fire || now.look == Look::Unwanted) return;
       // The third press: held until its crosshair shows, then let go.
       world_.input().PointerDown(kTapPoint);
       markArmed_ = true;

@@ -18,6 +18,7 @@
 #include "engine/math/math.h"
 
 namespace qd {
+class EnemyScript;
 class PlayerCtrl;
 class Transform;
 class World;
@@ -62,7 +63,11 @@ class AutoplayBot {
     Vec3 euler;           // pivot's local Euler angles, pitch and yaw in (-180, 180]
     Vec3 barrelForward;   // where the weapon's ray goes now
   };
-  enum class Look { Nothing, Live, Dead };  // what the nearest hit along a ray is
+  // What the nearest hit along a ray is: nothing markable; a part worth a shot; a part the
+  // game would not mark or that would waste the shot; a standing part the game would mark
+  // but that must not be shot now: of another section (the kill would count for this one)
+  // or come into view less than 3 s ago (it would stand up again).
+  enum class Look { Nothing, Live, Dead, Unwanted };
   struct Seen {
     Look look = Look::Nothing;
     Transform* part = nullptr;
@@ -77,7 +82,10 @@ class AutoplayBot {
     FirstMarkable,  // the first markable part the sweep will cross, from where it is now
     SecondMark,     // the first standing part worth a second mark, after where it is now
   };
-  [[nodiscard]] Seen AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what) const;
+  [[nodiscard]] Seen AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what, float yawOffset = 0) const;
+  [[nodiscard]] bool SafeToFreezeSideways(const PlayerCtrl& player, const Aim& aim) const;
+  [[nodiscard]] bool SweepGoingBack(const PlayerCtrl& player, const Aim& aim) const;
+  [[nodiscard]] bool UnwantedJustAhead(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool ClearAround(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool WorthSecondMark(const Transform& part) const;
   void TrackArmedMark(const Seen& now);
@@ -86,6 +94,16 @@ class AutoplayBot {
   void Tap(Vec2 at);
   bool AnswerConsent();
   void Enter(Phase phase);
+
+  // Enemies stand up again 3 s after they appear: one downed sooner would stand up behind
+  // the runner's back. The bot notes when each comes into view and lets it be until then.
+  struct Arrival {
+    Ref<EnemyScript> enemy;
+    double since = 0;  // scaled seconds
+    bool present = false;
+  };
+  void NoteArrivals();
+  [[nodiscard]] bool JustArrived(const EnemyScript& enemy) const;
 
   World& world_;
   AutoplaySettings settings_;
@@ -99,12 +117,19 @@ class AutoplayBot {
   bool missThisCycle_ = false;
   bool markArmed_ = false;  // the bot's view of whether the last tap's mark is still open
   std::vector<Ref<Transform>> marked_;
+  std::vector<Arrival> arrivals_;
+  std::vector<EnemyScript*> scan_;  // reused by NoteArrivals
+  int arrivalScanIn_ = 0;
   int cycles_ = 0;
   int missesPlanned_ = 0;
   int firedUnmarked_ = 0;
   float lastYaw_ = 0;
   int stillFrames_ = 0;     // frames the weapon's yaw has not moved
   int idleCheckIn_ = 0;     // frames until the next reach check
+  Quat lastParent_{1, 0, 0, 0};
+  int parentStillFrames_ = 0;  // frames the weapon's parent (the aiming body) has not turned
+  float lastPitch_ = 0;
+  float sweepStartPitch_ = 0;  // where the up-and-down sweep turns back
 };
 
 }  // namespace qd::app

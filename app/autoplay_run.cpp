@@ -4,8 +4,12 @@
 #include <string>
 
 #include "engine/content/scene_manager.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
+#include "game/player/PlayerCtrl.h"
 
 namespace qd::app {
 
@@ -28,11 +32,32 @@ bool AutoplaySession::AfterFrame() {
   return false;
 }
 
+std::string AutoplaySession::DescribePlay() const {
+  // What a stuck run looked like at the end, for whoever reads the log.
+  std::string text;
+  const PlayerCtrl* player = world_.FindObjectOfType<PlayerCtrl>();
+  if (player == nullptr) return "no player in the scene";
+  char line[200];
+  const Vec3 at = player->transform().position();
+  std::snprintf(line, sizeof line, "the runner was %s at z %.1f", player->isDead() ? "down" : player->moveSpeed > 0 ? "running" : "standing",
+                static_cast<double>(at.z));
+  text = line;
+  if (const SectionData* section = GameMgr::CurrentSectionData.Get()) {
+    std::snprintf(line, sizeof line, ", last stop in section %d (z %.1f) with %d enemies to go", section->SectionNumber,
+                  static_cast<double>(section->transform().position().z), section->NumOfEnemies);
+    text += line;
+  }
+  if (const GameMgr* mgr = world_.FindObjectOfType<GameMgr>()) {
+    text += ", " + std::to_string(mgr->CurrentLevelData.numOfEnemiesLevel) + " in the level";
+  }
+  return text;
+}
+
 int AutoplaySession::Finish(double wallSec) {
   const auto& solved = record_.solved();
   if (gaveUp_) {
-    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all)\n",
-                 record_.current().level, record_.currentSeconds(), frames_);
+    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all); %s\n",
+                 record_.current().level, record_.currentSeconds(), frames_, DescribePlay().c_str());
   }
   int score = 0;
   for (const LevelRecord& r : solved) score += r.score;

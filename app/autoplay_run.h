@@ -2,6 +2,7 @@
 // Autoplay runs: the bot plays the loaded scene until it has solved the asked number of
 // levels. Prints one line per solved level and a summary to `out`.
 #include <cstdio>
+#include <string>
 
 #include "app/autoplay_bot.h"
 #include "app/play_record.h"
@@ -35,6 +36,8 @@ class AutoplaySession {
   [[nodiscard]] const PlayRecord& record() const { return record_; }
 
  private:
+  [[nodiscard]] std::string DescribePlay() const;
+
   World& world_;
   AutoplayBot bot_;
   PlayRecord record_;
