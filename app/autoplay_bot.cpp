@@ -28,6 +28,7 @@ constexpr double kHoldForMarkSec = 1.0;  // scaled seconds the last press waits 
 constexpr float kPathMarginDeg = 1.5f;  // how far the sweep's path may drift sideways
 constexpr float kLookAheadStepDeg = 0.25f;
 constexpr int kLookAheadSteps = 4;      // how far ahead of the open mark the bot watches
+constexpr int kConsentLookEvery = 30;  // frames between looks for the privacy question
 constexpr int kArrivalScanEvery = 10;   // frames between looks at which enemies are in view
 constexpr double kStandsUpAgainSec = 3.3;  // scaled seconds: enemies stand up 3 s after they appear
 constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lands is not read
@@ -239,7 +240,11 @@ void AutoplayBot::Tap(Vec2 at) {
 
 bool AutoplayBot::AnswerConsent() {
   // The privacy question comes before any play: agree, as most players do.
-  const ConsentDialogScreen* screen = world_.FindObjectOfType<ConsentDialogScreen>();
+  if (!consent_ && --consentLookIn_ <= 0) {
+    consentLookIn_ = kConsentLookEvery;  // a look through the whole scene: not every frame
+    consent_ = world_.FindObjectOfType<ConsentDialogScreen>();
+  }
+  const ConsentDialogScreen* screen = consent_.Get();
   if (screen == nullptr || !screen->isOpen()) return false;
   const Button* accept = screen->button("accept");
   if (accept == nullptr || !accept->acceptsPresses()) return false;

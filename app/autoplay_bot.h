@@ -18,6 +18,7 @@
 #include "engine/math/math.h"
 
 namespace qd {
+class ConsentDialogScreen;
 class EnemyScript;
 class PlayerCtrl;
 class Transform;
@@ -109,6 +110,8 @@ class AutoplayBot {
   AutoplaySettings settings_;
   std::mt19937_64 rng_;
   Ref<PlayerCtrl> player_;
+  Ref<ConsentDialogScreen> consent_;
+  int consentLookIn_ = 0;
 
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began
