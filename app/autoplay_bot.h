@@ -4,7 +4,9 @@
 // stand) and taps: one tap starts the aim, the next freezes the sideways sweep when the
 // up-and-down sweep is going to cross a standing enemy, the third freezes that sweep on a
 // second part (or when none comes), and the release fires. It never calls into the game
-// and writes nothing but the world's input.
+// and writes nothing but the world's input; what it reads is what a player sees: where
+// the weapon points, whether the aim is on, who stands and who is down, where the runner
+// stopped, and the crosshairs on the screen.
 //
 // Where the game asks for privacy consent first (the Loading scene), it taps "accept".
 //
