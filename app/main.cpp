@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/options.h"
 #include "app/register_components.h"
 #include "app/window.h"
@@ -25,6 +26,9 @@ namespace {
 
 // The scene a plain start opens.
 constexpr const char* kFirstScene = "Loading";
+// The scene the bot plays.
+constexpr const char* kAutoplayScene = "SampleScene";
+constexpr int kHeadlessAutoplayLevels = 1;
 
 int SceneLoadStatus() { return qd::SceneManager::lastLoadResult().ok ? 0 : 2; }
 
@@ -44,6 +48,29 @@ int RunHeadless(qd::World& world, const qd::app::Options& o) {
   std::printf("quickdraw: headless run of %d frames (%.2f s of game time) on %s, %zu objects, %.3f s wall\n", frames,
               world.time().time, scene.c_str(), world.objects().size(), wallSec);
   return 0;
+}
+
+qd::app::AutoplaySettings BotSettings(const qd::app::Options& o) {
+  qd::app::AutoplaySettings bot;
+  bot.missRate = o.missRate;
+  bot.seed = o.seed.value_or(1);
+  return bot;
+}
+
+int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::WindowOptions w) {
+  qd::app::AutoplayLimits limits;
+  limits.levels = o.levels;
+  limits.maxFrames = o.frames;
+  qd::app::AutoplaySession session(world, BotSettings(o), limits, stdout);
+  bool over = false;
+  w.frames = 0;  // the session ends the run
+  w.beforeFrame = [&] { session.BeforeFrame(); };
+  w.finished = [&] { return over = over || session.AfterFrame(); };
+  const auto start = std::chrono::steady_clock::now();
+  const int status = qd::app::RunWindowed(world, w);
+  const int played = session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  // Closing the window before the asked levels were played is the player's choice, not a failure.
+  return status != 0 ? status : (over ? played : 0);
 }
 
 int Run(const qd::app::Options& o) {
@@ -66,11 +93,18 @@ int Run(const qd::app::Options& o) {
     w.frames = o.frames;
     w.screenshotPath = o.screenshot;
     w.checkAfterFrame = SceneLoadStatus;
+    if (o.autoplay) return RunWindowedAutoplay(world, o, w);
     return qd::app::RunWindowed(world, w);
   }
   if (!o.screenshot.empty()) {
     std::fprintf(stderr, "quickdraw: --screenshot needs a window; it cannot be taken with --headless\n");
     return 2;
+  }
+  if (o.autoplay) {
+    qd::app::AutoplayLimits limits;
+    limits.levels = o.levels > 0 ? o.levels : kHeadlessAutoplayLevels;
+    limits.maxFrames = o.frames;
+    return qd::app::RunHeadlessAutoplay(world, BotSettings(o), limits, stdout);
   }
   return RunHeadless(world, o);
 }
@@ -85,7 +119,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   qd::app::Options o = parsed.options;
-  if (o.scene.empty()) o.scene = kFirstScene;
+  if (o.scene.empty()) o.scene = o.autoplay ? kAutoplayScene : kFirstScene;
   if (o.help) {
     std::fputs(qd::app::UsageText().c_str(), stdout);
     return 0;
@@ -93,9 +127,17 @@ int main(int argc, char** argv) {
   if (o.seed) qd::Random::Seed(*o.seed);
   qd::app::RegisterAllComponents();
   qd::Content::SetRoot(o.contentDir.empty() ? qd::app::DefaultContentDir() : std::filesystem::path(o.contentDir));
-  std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
-  qd::Prefs::Open(dataDir / "prefs.sqlite");
-  qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
+  if (o.autoplay && o.dataDir.empty()) {
+    // A bot's run starts from a fresh game and leaves the player's saves alone.
+    qd::Prefs::OpenInMemory();
+    qd::Services::OpenEventQueue({});
+  } else {
+    std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    qd::Prefs::Open(dataDir / "prefs.sqlite");
+    qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
+  }
+  // The bot's lines are the output; the game's own chatter stays out of the way.
+  if (o.autoplay && o.headless) qd::Log::SetConsoleLevel(qd::LogLevel::Warning);
   int status = Run(o);
   qd::Prefs::Close();
   return status;

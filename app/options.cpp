@@ -12,22 +12,34 @@ bool ParseInt(const std::string& text, long long minValue, long long maxValue, l
   return ec == std::errc() && ptr == end && out >= minValue && out <= maxValue;
 }
 
+bool ParseFraction(const std::string& text, double& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && out >= 0 && out <= 1;
+}
+
 }  // namespace
 
 std::string UsageText() {
   return "usage: quickdraw [options]\n"
-         "  (no options)          play in a window; headless autoplay when there is no display\n"
-         "  --headless            run without a window or sound device\n"
-         "  --autoplay            a bot plays the game through the pointer input\n"
-         "  --levels N            with --autoplay: stop after N solved levels\n"
+         "  (no options)          play in a window; headless when there is no display\n"
+         "  --headless            run without a window or sound device, as fast as it goes\n"
+         "  --autoplay            a bot plays the game through the pointer input; opens\n"
+         "                        SampleScene and keeps no progress unless --data-dir is given\n"
+         "  --levels N            with --autoplay: stop after N solved levels (headless\n"
+         "                        default 1; in a window: until closed); exit status 0 when\n"
+         "                        all were solved, 1 when the bot gave up (a level taking more\n"
+         "                        than 10 minutes of play, or --frames reached first)\n"
+         "  --miss-rate P         with --autoplay: the bot misses on purpose in a share P\n"
+         "                        (0 to 1) of its aim cycles (default 0)\n"
          "  --frames N            stop after N frames\n"
          "  --seed S              seed the random generator (repeatable runs)\n"
          "  --screenshot FILE     render and write the last frame to FILE (PNG)\n"
          "  --size WxH            window size in pixels (default 720x1280)\n"
-         "  --scene NAME          scene to open first (default Showroom)\n"
+         "  --scene NAME          scene to open first (default Loading; SampleScene with --autoplay)\n"
          "  --data-dir DIR        where saves live (default $XDG_DATA_HOME/quickdraw)\n"
          "  --content DIR         where the game content lives (default ./content)\n"
-         "  --fast                headless: run frames as fast as possible\n"
          "  --help                show this text\n";
 }
 
@@ -61,8 +73,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
-    } else if (a == "--fast") {
-      o.fastAsPossible = true;
+    } else if (a == "--miss-rate") {
+      std::string text;
+      if (!value(text)) return r;
+      if (!ParseFraction(text, o.missRate)) {
+        r.error = "option --miss-rate needs a number from 0 to 1, not '" + text + "'";
+        return r;
+      }
     } else if (a == "--frames") {
       if (!number(1, 100000000, n)) return r;
       o.frames = static_cast<int>(n);
@@ -98,6 +115,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.levels > 0 && !o.autoplay) r.error = "option --levels goes with --autoplay";
+  if (o.missRate > 0 && !o.autoplay) r.error = "option --miss-rate goes with --autoplay";
   return r;
 }
 

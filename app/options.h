@@ -12,14 +12,14 @@ struct Options {
   bool headless = false;        // no window, no sound device
   bool autoplay = false;        // a bot plays through the input state
   int frames = 0;               // stop after this many frames (0: no limit)
-  int levels = 0;               // autoplay: stop after this many solved levels
+  int levels = 0;               // autoplay: stop after this many solved levels (0: default)
+  double missRate = 0;          // autoplay: share of aim cycles the bot misses on purpose
   std::optional<uint64_t> seed; // the shared random generator's seed
   std::string screenshot;       // write the last frame to this PNG
   std::string dataDir;          // saves; default $XDG_DATA_HOME/quickdraw
   std::string contentDir;       // game content; default ./content
   std::string scene;            // first scene to open
   int width = 720, height = 1280;
-  bool fastAsPossible = false;  // headless: no waiting between frames
 };
 
 struct ParseResult {

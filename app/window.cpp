@@ -45,6 +45,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
   auto last = Clock::now();
   while (window->PumpEvents(world.input())) {
     render.SetScreenSize(window->drawableWidth(), window->drawableHeight());
+    if (options.beforeFrame) options.beforeFrame();
     const auto now = Clock::now();
     world.Tick(std::chrono::duration<float>(now - last).count());
     last = now;
@@ -59,7 +60,8 @@ int RunWindowed(World& world, const WindowOptions& options) {
         break;
       }
     }
-    const bool finished = options.frames > 0 && frame >= options.frames;
+    const bool finished =
+        (options.frames > 0 && frame >= options.frames) || (options.finished && options.finished());
     // Read back before the swap: afterwards the back buffer's content is undefined.
     if (finished && !options.screenshotPath.empty()) takeScreenshot();
     window->SwapBuffers();

@@ -21,6 +21,11 @@ struct WindowOptions {
   // Called after every frame; a non-zero result ends the loop and becomes the exit status
   // (for example 2 when a scene load failed).
   std::function<int()> checkAfterFrame;
+  // Called before every frame's tick, after the window's events went into the input
+  // (a bot adds its own input here).
+  std::function<void()> beforeFrame;
+  // Called after every frame; true ends the loop with status 0.
+  std::function<bool()> finished;
 };
 
 // True when a window can be opened (a display, or SDL_VIDEODRIVER=offscreen).

@@ -14,5 +14,6 @@ if [[ $# -gt 0 ]]; then
 elif [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   exec build/app/quickdraw
 else
-  exec build/app/quickdraw --headless --frames 600
+  echo "run.sh: no display; the bot plays five levels headless instead" >&2
+  exec build/app/quickdraw --headless --autoplay --levels 5 --seed 1
 fi

@@ -84,6 +84,7 @@ Camera* RenderSystem::mainCamera() const {
 }
 
 void RenderSystem::Render() {
+  if (!drawing_) return;
   frame_.Clear();
   frame_.width = width_;
   frame_.height = height_;

@@ -48,8 +48,12 @@ class RenderSystem final : public WorldSystem {
 
   [[nodiscard]] Camera* mainCamera() const;
 
-  // Builds the frame and draws it.
+  // Builds the frame and draws it; nothing at all while drawing is off.
   void Render() override;
+  // Off: frames are neither built nor drawn, overlay layout included (headless runs that
+  // nobody watches). On by default.
+  void SetDrawing(bool on) { drawing_ = on; }
+  [[nodiscard]] bool drawing() const { return drawing_; }
   // The frame last handed to the backend.
   [[nodiscard]] const FrameData& lastFrame() const { return frame_; }
 
@@ -96,6 +100,7 @@ class RenderSystem final : public WorldSystem {
   std::unique_ptr<RenderBackend> backend_;
   RenderSettings settings_;
   int width_ = 720, height_ = 1280;
+  bool drawing_ = true;
   std::shared_ptr<const Material> defaultMaterial_;
 
   RegisteredList<Camera> cameras_;

@@ -25,3 +25,5 @@ if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "000000b400000
   message(FATAL_ERROR "screenshot is not a 180x320 PNG: ${header}")
 endif()
 expect_status(2 --headless --screenshot ${shot} --frames 3 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/cli-data)
+# The bot in a window: 30 frames are not enough for a level, so it gives up with status 1.
+expect_status(1 --autoplay --levels 1 --frames 30 --size 180x320)

@@ -7,7 +7,8 @@ namespace {
 
 TEST(Options, ParsesTheDocumentedForms) {
   ParseResult r = ParseOptions({"--headless", "--autoplay", "--levels", "5", "--seed", "7", "--frames", "120",
-                                "--screenshot", "out.png", "--size", "360x640", "--data-dir", "d", "--content", "c"});
+                                "--screenshot", "out.png", "--size", "360x640", "--data-dir", "d", "--content", "c",
+                                "--miss-rate", "0.25"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.autoplay);
@@ -19,6 +20,7 @@ TEST(Options, ParsesTheDocumentedForms) {
   EXPECT_EQ(r.options.height, 640);
   EXPECT_EQ(r.options.dataDir, "d");
   EXPECT_EQ(r.options.contentDir, "c");
+  EXPECT_DOUBLE_EQ(r.options.missRate, 0.25);
 }
 
 TEST(Options, RejectsBadCommandLinesWithAMessage) {
@@ -34,6 +36,11 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--seed", "-1"}, "--seed"},
       {{"--size", "720by1280"}, "WIDTHxHEIGHT"},
       {{"--levels", "2"}, "goes with --autoplay"},
+      {{"--miss-rate", "0.5"}, "goes with --autoplay"},
+      {{"--autoplay", "--miss-rate", "1.5"}, "from 0 to 1, not '1.5'"},
+      {{"--autoplay", "--miss-rate", "nan"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "-0.1"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate"}, "needs a value"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);

@@ -1,0 +1,92 @@
+#include "app/autoplay_run.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/content/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd::app {
+
+AutoplaySession::AutoplaySession(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out)
+    : world_(world), bot_(world, bot), record_(world), limits_(limits), out_(out) {}
+
+bool AutoplaySession::AfterFrame() {
+  ++frames_;
+  const auto& solved = record_.solved();
+  for (; printed_ < solved.size(); ++printed_) {
+    std::fprintf(out_, "%s\n", PlayRecord::LevelLine(solved[printed_]).c_str());
+    std::fflush(out_);
+  }
+  if (limits_.levels > 0 && static_cast<int>(solved.size()) >= limits_.levels) return true;
+  if ((limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) ||
+      (limits_.maxLevelSec > 0 && record_.currentSeconds() > limits_.maxLevelSec)) {
+    gaveUp_ = true;
+    return true;
+  }
+  return false;
+}
+
+std::string AutoplaySession::DescribePlay() const {
+  // What a stuck run looked like at the end, for whoever reads the log.
+  std::string text;
+  const PlayerCtrl* player = world_.FindObjectOfType<PlayerCtrl>();
+  if (player == nullptr) return "no player in the scene";
+  char line[200];
+  const Vec3 at = player->transform().position();
+  std::snprintf(line, sizeof line, "the runner was %s at z %.1f", player->isDead() ? "down" : player->moveSpeed > 0 ? "running" : "standing",
+                static_cast<double>(at.z));
+  text = line;
+  if (const SectionData* section = GameMgr::CurrentSectionData.Get()) {
+    std::snprintf(line, sizeof line, ", last stop in section %d (z %.1f) with %d enemies to go", section->SectionNumber,
+                  static_cast<double>(section->transform().position().z), section->NumOfEnemies);
+    text += line;
+  }
+  if (const GameMgr* mgr = world_.FindObjectOfType<GameMgr>()) {
+    text += ", " + std::to_string(mgr->CurrentLevelData.numOfEnemiesLevel) + " in the level";
+  }
+  return text;
+}
+
+int AutoplaySession::Finish(double wallSec) {
+  const auto& solved = record_.solved();
+  if (gaveUp_) {
+    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all); %s\n",
+                 record_.current().level, record_.currentSeconds(), frames_, DescribePlay().c_str());
+  }
+  int score = 0;
+  for (const LevelRecord& r : solved) score += r.score;
+  const double played = world_.time().unscaledTime;
+  std::string asked = limits_.levels > 0 ? " of " + std::to_string(limits_.levels) : std::string();
+  std::fprintf(out_,
+               "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play in %.2f s (%.0fx real "
+               "time)\n",
+               solved.size(), asked.c_str(), score, record_.totalKills(), record_.totalDeaths(), played, wallSec,
+               wallSec > 0 ? played / wallSec : 0.0);
+  std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
+               bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
+  std::fflush(out_);
+  const bool allSolved = limits_.levels <= 0 || static_cast<int>(solved.size()) >= limits_.levels;
+  return gaveUp_ || !allSolved ? 1 : 0;
+}
+
+int RunHeadlessAutoplay(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out) {
+  constexpr float kFrameSec = 1.0f / 60.0f;
+  AutoplaySession session(world, bot, limits, out);
+  RenderSystem::Of(world).SetDrawing(false);  // nobody watches
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    session.BeforeFrame();
+    world.Tick(kFrameSec);
+    if (!SceneManager::lastLoadResult().ok) return 2;  // its problems were logged
+    if (session.AfterFrame()) break;
+  }
+  return session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+}  // namespace qd::app

@@ -1,0 +1,176 @@
+// The whole game as the bot plays it, on the game's content (scene "SampleScene", seed 1):
+//
+//   HeadlessFiveLevels     5 levels headless, nothing drawn: seconds of play per second of
+//                          wall time (x_real_time)
+//   GameFrameCpu           the game's CPU time per frame over 5 levels, nothing drawn (the
+//                          frame's physics, components, routines, tweens, animation): p50,
+//                          p99 and the slowest frame
+//   GameFrameCpuNullDraw   the same with the frame built for a null backend (culling,
+//                          batching, interface layout) as a headless screenshot run does
+//   Windowed720x1280       level 0 in a 720×1280 window, each frame ticked by 1/60 s, drawn
+//                          and shown (offscreen on Mesa's software renderer here): frames
+//                          per second, p99 frame time and the share of frames over 1/60 s;
+//                          as the game draws it (shadows:1) and with shadows off (shadows:0)
+//
+// The windowed benchmark needs a display or SDL_VIDEODRIVER=offscreen; without one it is
+// skipped.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay_bot.h"
+#include "app/play_record.h"
+#include "app/register_components.h"
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "engine/services/ads.h"
+
+namespace qd {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrameSec = 1.0f / 60;
+constexpr double kGiveUpSec = 1200;  // of play: a bot this slow has a fault
+
+// A fresh game on the game scene with the bot at the controls.
+class BotGame {
+ public:
+  explicit BotGame(bool draw) {
+    app::RegisterAllComponents();
+    Content::SetRoot(app::DefaultContentDir());
+    Log::SetConsoleLevel(LogLevel::Warning);
+    Prefs::OpenInMemory();
+    Random::Seed(1);
+    Ads::Set(std::make_unique<AdService>(AdsSettings{}));
+    RenderSystem::Of(world).SetDrawing(draw);
+    const LoadResult loaded = SceneManager::LoadScene("SampleScene");
+    if (!loaded.ok) {
+      std::fprintf(stderr, "SampleScene: %s\n", loaded.errors.empty() ? "?" : loaded.errors[0].ToString().c_str());
+      std::abort();
+    }
+    bot = std::make_unique<app::AutoplayBot>(world, app::AutoplaySettings{});
+    record = std::make_unique<app::PlayRecord>(world);
+  }
+  ~BotGame() {
+    record.reset();
+    Ads::Set(nullptr);
+  }
+  BotGame(const BotGame&) = delete;
+  BotGame& operator=(const BotGame&) = delete;
+
+  [[nodiscard]] bool Solved(int levels) const { return static_cast<int>(record->solved().size()) >= levels; }
+  [[nodiscard]] double PlaySec() const { return world.time().unscaledTime; }
+
+  World world;
+  std::unique_ptr<app::AutoplayBot> bot;
+  std::unique_ptr<app::PlayRecord> record;
+};
+
+double Percentile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+
+void BM_HeadlessFiveLevels(benchmark::State& state) {
+  double play = 0, wall = 0;
+  for (auto _ : state) {
+    BotGame game(false);
+    const auto start = Clock::now();
+    while (!game.Solved(5) && game.PlaySec() < kGiveUpSec) {
+      game.bot->BeforeFrame();
+      game.world.Tick(kFrameSec);
+    }
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    play += game.PlaySec();
+    if (!game.Solved(5)) state.SkipWithError("the bot did not solve 5 levels");
+  }
+  state.counters["play_s"] = play / static_cast<double>(state.iterations());
+  state.counters["x_real_time"] = wall > 0 ? play / wall : 0;
+}
+BENCHMARK(BM_HeadlessFiveLevels)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+void FrameCpu(benchmark::State& state, bool draw) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    BotGame game(draw);
+    ms.clear();
+    ms.reserve(20000);
+    while (!game.Solved(5) && game.PlaySec() < kGiveUpSec) {
+      game.bot->BeforeFrame();  // the bot's own looking around is not the game's time
+      const auto start = Clock::now();
+      game.world.Tick(kFrameSec);
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+  }
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+void BM_GameFrameCpu(benchmark::State& state) { FrameCpu(state, false); }
+void BM_GameFrameCpuNullDraw(benchmark::State& state) { FrameCpu(state, true); }
+BENCHMARK(BM_GameFrameCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GameFrameCpuNullDraw)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_Windowed720x1280(benchmark::State& state) {
+  WindowDesc desc;
+  desc.width = 720;
+  desc.height = 1280;
+  desc.vsync = false;
+  desc.highDpi = false;
+  std::string why;
+  std::unique_ptr<Window> window = Window::Open(desc, &why);
+  if (window == nullptr) {
+    state.SkipWithError(("no window: " + why).c_str());
+    return;
+  }
+  std::vector<double> ms;
+  double wall = 0;
+  for (auto _ : state) {
+    const float shadowDistance = QualitySettings::shadowDistance;
+    BotGame game(true);
+    if (state.range(0) == 0) QualitySettings::shadowDistance = 0;
+    RenderSystem& rs = RenderSystem::Of(game.world);
+    rs.SetBackend(window->CreateBackend(&why));
+    rs.SetScreenSize(window->drawableWidth(), window->drawableHeight());
+    ms.clear();
+    ms.reserve(4000);
+    const auto begin = Clock::now();
+    while (!game.Solved(1) && game.PlaySec() < kGiveUpSec) {
+      const auto start = Clock::now();
+      window->PumpEvents(game.world.input());
+      game.bot->BeforeFrame();
+      game.world.Tick(kFrameSec);
+      window->SwapBuffers();
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    wall += std::chrono::duration<double>(Clock::now() - begin).count();
+    rs.SetBackend(nullptr);  // the GL objects go while the context exists
+    QualitySettings::shadowDistance = shadowDistance;
+  }
+  const double frames = static_cast<double>(ms.size());
+  const auto slow = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; });
+  state.counters["fps"] = wall > 0 ? frames / wall : 0;
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["over_16.7ms_pct"] = frames > 0 ? 100.0 * static_cast<double>(slow) / frames : 0;
+}
+BENCHMARK(BM_Windowed720x1280)->Arg(1)->Arg(0)->ArgNames({"shadows"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace qd
+
+BENCHMARK_MAIN();

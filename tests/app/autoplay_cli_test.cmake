@@ -1,0 +1,69 @@
+# The bot playing the game scene headless, as the quickdraw program runs it.
+#   -DQUICKDRAW=<program> -DWORK=<scratch folder>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(play out_status out_text)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/home ${QUICKDRAW} ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  set(${out_status} ${rc} PARENT_SCOPE)
+  set(${out_text} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# expect("<if() condition>" "what went wrong" "output to show")
+function(expect condition message text)
+  cmake_language(EVAL CODE "if(NOT (${condition}))\n  set(failed TRUE)\nendif()")
+  if(failed)
+    message(FATAL_ERROR "${message}\n${text}")
+  endif()
+endfunction()
+
+# The default levels with a fixed seed: every one solved, one line each, no deaths.
+play(rc out --headless --autoplay --levels 5 --seed 1)
+expect("rc EQUAL 0" "five levels: exit ${rc}, expected 0" "${out}")
+string(REGEX MATCHALL "level [0-9]+: score [0-9]+, kills [0-9]+, deaths [0-9]+, time [0-9.]+ s" lines "${out}")
+list(LENGTH lines n)
+expect("n EQUAL 5" "five levels: ${n} level lines" "${out}")
+string(REGEX MATCH "level 0: score [1-9][0-9]*, kills [1-9]" first "${out}")
+expect("first" "level 0 scored nothing" "${out}")
+string(REGEX MATCH "level 4: " last "${out}")
+expect("last" "the fifth level is not level 4" "${out}")
+string(REGEX MATCH "5 of 5 levels solved, score [0-9]+, kills [0-9]+, deaths 0," summary "${out}")
+expect("summary" "no summary of 5 solved levels without deaths" "${out}")
+# The same seed plays the same game.
+play(rc again --headless --autoplay --levels 5 --seed 1)
+string(REGEX MATCHALL "level [0-9]+: score [0-9]+, kills [0-9]+, deaths [0-9]+" lines2 "${again}")
+string(REGEX MATCHALL "level [0-9]+: score [0-9]+, kills [0-9]+, deaths [0-9]+" lines1 "${out}")
+expect("lines1 STREQUAL lines2" "a second run with seed 1 played differently" "${out}\n---\n${again}")
+# Without --data-dir the bot keeps nothing: the player's own saves stay untouched.
+expect("NOT EXISTS ${WORK}/home/quickdraw/prefs.sqlite" "autoplay wrote the player's saves" "")
+
+# Misses on purpose: deaths are counted, one per miss, and the levels still get solved.
+play(rc out --headless --autoplay --levels 2 --seed 1 --miss-rate 0.3)
+expect("rc EQUAL 0" "misses: exit ${rc}, expected 0" "${out}")
+string(REGEX MATCH "2 of 2 levels solved, score [0-9]+, kills [0-9]+, deaths ([0-9]+)," summary "${out}")
+expect("summary" "misses: no summary" "${out}")
+set(deaths ${CMAKE_MATCH_1})
+string(REGEX MATCH "([0-9]+) missed on purpose, 0 fired with nothing marked" cycles "${out}")
+expect("cycles" "misses: no count of the misses" "${out}")
+expect("deaths GREATER 0 AND deaths EQUAL CMAKE_MATCH_1" "misses: ${deaths} deaths for ${CMAKE_MATCH_1} misses" "${out}")
+
+# Missing every time: the bot never gets through and gives up at the cap, status 1.
+play(rc out --headless --autoplay --levels 1 --seed 1 --miss-rate 1 --frames 4000)
+expect("rc EQUAL 1" "always missing: exit ${rc}, expected 1" "${out}")
+string(REGEX MATCH "gave up on level 0" gave "${out}")
+expect("gave" "always missing: no give-up line" "${out}")
+string(REGEX MATCH "0 of 1 levels solved, score 0, kills 0, deaths [1-9]" none "${out}")
+expect("none" "always missing: deaths not counted" "${out}")
+
+# With --data-dir progress is kept: a second run goes on from the next level.
+play(rc out --headless --autoplay --levels 1 --seed 2 --data-dir ${WORK}/saves)
+expect("rc EQUAL 0" "saved run: exit ${rc}" "${out}")
+play(rc out --headless --autoplay --levels 1 --seed 2 --data-dir ${WORK}/saves)
+string(REGEX MATCH "^level 1: " next "${out}")
+expect("rc EQUAL 0 AND next" "the second saved run did not play level 1" "${out}")
+
+# From the Loading scene the bot first answers the privacy question, then plays.
+play(rc out --headless --autoplay --levels 1 --seed 1 --scene Loading)
+string(REGEX MATCH "1 of 1 levels solved" solved "${out}")
+expect("rc EQUAL 0 AND solved" "from the Loading scene: exit ${rc}" "${out}")
