@@ -4,7 +4,6 @@
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
 #include "game/flow/SectionStop.h"
-#include "game/player/PlayerCtrl.h"
 
 namespace qd {
 
@@ -12,7 +11,6 @@ void RegisterFlowGameComponents() {
   RegisterComponent<GameMgr>();
   RegisterComponent<SectionData>();
   RegisterComponent<SectionStop>();
-  RegisterComponent<PlayerCtrl>();
 }
 
 }  // namespace qd

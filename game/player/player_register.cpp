@@ -7,10 +7,12 @@
 #include "game/player/FollowCam.h"
 #include "game/player/LaserScript.h"
 #include "game/player/OnTrigger.h"
+#include "game/player/PlayerCtrl.h"
 
 namespace qd {
 
 void RegisterPlayerGameComponents() {
+  RegisterComponent<PlayerCtrl>();
   RegisterComponent<FollowCam>();
   RegisterComponent<AimScript>();
   RegisterComponent<FixAnimRot>();

@@ -10,8 +10,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/flow/flow_register.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/player/player_register.h"
 
 namespace qd {
 namespace {
@@ -20,7 +20,7 @@ class PlayerContent : public ::testing::Test {
  protected:
   void SetUp() override {
     app::RegisterAllComponents();
-    RegisterFlowGameComponents();
+    RegisterPlayerGameComponents();
     Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
     Prefs::OpenInMemory();
     GameObject& ground = world.CreateObject("Ground");
