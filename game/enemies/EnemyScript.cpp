@@ -125,7 +125,10 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
     if (IamTheBoss_) {
       if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
     }
+    EnemyScript* const outer = dying_;
+    dying_ = this;
     OnEnemyDead.Raise(IamTheBoss_);
+    dying_ = outer;
   }
   if (IamTheBoss_) {
     if (MenuController* menu = MenuController::Instance()) menu->BossDecreaseCurLive(1);

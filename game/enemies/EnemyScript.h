@@ -38,6 +38,8 @@ class EnemyScript final : public Component {
 
   // Raised when a ragdoll enemy's lives reach zero; true when it is the boss.
   static inline GameEvent<bool> OnEnemyDead;
+  // The enemy whose death OnEnemyDead is reporting, while its handlers run; else null.
+  [[nodiscard]] static EnemyScript* Dying() { return dying_; }
 
   EnemyScript();
   static void DescribeFields(FieldList<EnemyScript>& f);
@@ -74,6 +76,7 @@ class EnemyScript final : public Component {
   WaitForSeconds waitReset_{3.0f};  // scaled seconds, shared by every revival
   Ref<SectionData> mySectionData_;
   bool IamTheBoss_ = false;
+  static inline EnemyScript* dying_ = nullptr;
 };
 
 }  // namespace qd

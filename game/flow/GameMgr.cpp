@@ -244,9 +244,15 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
 
   CurrentLevelData.numOfEnemiesLevel -= 1;
   SectionData* current = CurrentSectionData.Get();
-  if (current != nullptr) current->NumOfEnemies -= 1;
+  // A kill counts for the section the enemy stands in: the ray and the blasts reach enemies
+  // of sections ahead, and counting those here would send the runner past standing enemies.
+  const EnemyScript* dying = EnemyScript::Dying();
+  SectionData* own = dying != nullptr ? dying->GetComponentInParent<SectionData>() : nullptr;
+  SectionData* counted = own != nullptr ? own : current;
+  if (counted != nullptr) counted->NumOfEnemies -= 1;
 
-  if (current != nullptr && current->NumOfEnemies <= 0 && CurrentLevelData.numOfEnemiesLevel >= 1) {
+  if (current != nullptr && counted == current && current->NumOfEnemies <= 0 &&
+      CurrentLevelData.numOfEnemiesLevel >= 1) {
     if (PlayerCtrl* player = PlayerCtrl::Instance()) player->RunAgain();
     for (const Ref<GameObject>& ref : listSections) {
       GameObject* section = ref.Get();

@@ -75,6 +75,23 @@ TEST_F(Kills, EachKillScoresFiftyAndCountsAgainstTheCurrentSectionAndTheLevel) {
   EXPECT_FALSE(placed[4]->activeSelf());
 }
 
+TEST_F(Kills, AnEnemyShotInASectionAheadCountsThereAndTheRunnerStays) {
+  StopIn(placed[1]);
+  player->moveSpeed = 0;
+  // Both enemies of the section two ahead go down: the ray reaches that far.
+  for (EnemyScript* enemy : placed[2]->GetComponentsInChildren<EnemyScript>()) {
+    enemy->IsRagDoll = true;
+    enemy->ShootMe(enemy->transform());
+  }
+  EXPECT_EQ(mgr->curScore, 100);
+  EXPECT_EQ(Data(placed[2]).NumOfEnemies, 0);
+  EXPECT_EQ(Data(placed[1]).NumOfEnemies, 2);
+  EXPECT_EQ(mgr->CurrentLevelData.numOfEnemiesLevel, 9);
+  EXPECT_FLOAT_EQ(player->moveSpeed, 0);  // the enemies here still stand
+  EXPECT_FALSE(placed[3]->activeSelf());
+  EXPECT_EQ(EnemyScript::Dying(), nullptr);
+}
+
 TEST_F(Kills, ClearingTheLastOrdinarySectionShowsTheBossSection) {
   StopIn(placed[4]);
   Kill(2);
