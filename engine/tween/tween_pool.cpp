@@ -124,7 +124,12 @@ void TweenPool::Step(float scaledDeltaSec, float realDeltaSec) {
   const size_t count = running_.size();
   for (size_t i = 0; i < count; ++i) {
     TweenRecord& r = At(running_[i]);
-    if (r.state != TweenState::Alive || r.inSequence || r.paused) continue;
+    if (r.state != TweenState::Alive || r.inSequence) continue;
+    if (r.paused) {
+      // A paused tween is not stepped, but it still goes with its target.
+      if (!TargetsAlive(r)) MarkDead(r);
+      continue;
+    }
     r.busy = true;
     bool alive = Advance(r, r.ignoreTimeScale ? realDeltaSec : scaledDeltaSec);
     r.busy = false;

@@ -101,7 +101,6 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void Start() override;
   void FixedUpdate() override;
   void Update() override;  // the aim cycle (PlayerCtrlAim.cpp)
-  void OnDestroy() override;
 
  private:
   void DoCountTapps();

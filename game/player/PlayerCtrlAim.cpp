@@ -294,13 +294,6 @@ void PlayerCtrl::ReleaseFrozenTweens() {
   cycleTweens.clear();
 }
 
-void PlayerCtrl::OnDestroy() {
-  // Paused tweens are never stepped, so a gone target would not end them: end them here.
-  for (Tween& t : cycleTweens) t.Kill();
-  cycleTweens.clear();
-  deadEyeSequence.Kill();
-}
-
 void PlayerCtrl::CameraZoom(float x) {
   if (Camera* cam = myCam.Get()) cam->fieldOfView = x;
 }

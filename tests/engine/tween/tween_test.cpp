@@ -335,12 +335,15 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedIsKilledWithoutTouchingIt) {
                        ++calls;
                      })
                      .SetTarget(Ref<GameObject>(enemy));
+  Tween frozen = Tweens::Rotate(enemy.transform(), {0, 45, 0}, 1).OnComplete([&] { ++completions; });
   world.Tick(0.1f);
+  frozen.Pause();
   world.Destroy(enemy);
   world.Tick(0.1f);  // destroyed at the end of this frame
   EXPECT_FALSE(spin.IsActive());
   EXPECT_FALSE(fill.IsActive());
   EXPECT_FALSE(seq.IsActive());
+  EXPECT_FALSE(frozen.IsActive()) << "paused, yet gone with its target";
   Run(20, 0.1f);
   EXPECT_FALSE(punch.IsActive());
   EXPECT_EQ(completions, 0);
