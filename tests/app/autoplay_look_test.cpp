@@ -23,6 +23,7 @@
 #include "engine/render/window.h"
 #include "engine/services/ads.h"
 #include "game/player/PlayerCtrl.h"
+#include "tests/support/look_window.h"
 
 namespace qd {
 namespace {
@@ -72,13 +73,7 @@ bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 class AutoplayLookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WindowDesc desc;
-    desc.width = kWidth;
-    desc.height = kHeight;
-    desc.hidden = true;
-    desc.vsync = false;
-    desc.highDpi = false;
-    window_ = Window::Open(desc, &why_).release();  // kept open until the program ends
+    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
   }
 
   void SetUp() override {
@@ -88,9 +83,7 @@ class AutoplayLookTest : public ::testing::Test {
     Prefs::OpenInMemory();
     Random::Seed(1);
     Ads::Set(std::make_unique<AdService>(AdsSettings{}));
-    RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(window_->CreateBackend(&why_));
-    rs.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    testsupport::DrawOnWindow(world, *window_);
     const LoadResult loaded = SceneManager::LoadScene("SampleScene");
     ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
   }

@@ -16,6 +16,7 @@
 #include "engine/render/window.h"
 #include "game/ui/FloatingText.h"
 #include "game/ui/MenuController.h"
+#include "tests/support/look_window.h"
 
 namespace qd {
 namespace {
@@ -25,22 +26,14 @@ constexpr int kWidth = 360, kHeight = 640;
 class HudLookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WindowDesc desc;
-    desc.width = kWidth;
-    desc.height = kHeight;
-    desc.hidden = true;
-    desc.vsync = false;
-    desc.highDpi = false;
-    window_ = Window::Open(desc, &why_).release();  // kept open until the program ends
+    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
   }
 
   void SetUp() override {
     if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
     app::RegisterAllComponents();
     Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
-    RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(window_->CreateBackend(&why_));
-    rs.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    testsupport::DrawOnWindow(world, *window_);
     LoadResult loaded = SceneManager::LoadScene("HudShowcase");
     ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
     Run(0.1f);

@@ -24,6 +24,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/look_window.h"
 
 namespace qd {
 namespace {
@@ -34,31 +35,14 @@ constexpr int kWidth = 360, kHeight = 640;
 class LookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WindowDesc desc;
-    desc.width = kWidth;
-    desc.height = kHeight;
-    desc.hidden = true;
-    desc.vsync = false;
-    desc.highDpi = false;
-    window_ = Window::Open(desc, &why_).release();
-    if (window_ != nullptr) {
-      std::unique_ptr<RenderBackend> probe = window_->CreateBackend(&why_);
-      if (probe == nullptr) {
-        delete window_;
-        window_ = nullptr;
-      }
-    }
+    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
     if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
   }
-  // The window stays open until the program ends: closing it unloads the GL driver, and
-  // LeakSanitizer would then report the driver's left-overs with frames it cannot name.
 
   void SetUp() override {
     if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
-    RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(window_->CreateBackend());
-    rs.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
-    ASSERT_EQ(rs.screenWidth(), kWidth);
+    testsupport::DrawOnWindow(world, *window_);
+    ASSERT_EQ(RenderSystem::Of(world).screenWidth(), kWidth);
     GameObject& cam = world.CreateObject("Main Camera");
     cam.tag = "MainCamera";
     camera = &cam.AddComponent<Camera>();

@@ -23,6 +23,7 @@
 #include "engine/services/ads.h"
 #include "game/player/PlayerCtrl.h"
 #include "tests/game/player/scene_player.h"
+#include "tests/support/look_window.h"
 
 namespace qd {
 namespace {
@@ -33,13 +34,7 @@ constexpr float kFrameSec = 1.0f / 30;
 class AimLookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WindowDesc desc;
-    desc.width = kWidth;
-    desc.height = kHeight;
-    desc.hidden = true;
-    desc.vsync = false;
-    desc.highDpi = false;
-    window_ = Window::Open(desc, &why_).release();  // kept open until the program ends
+    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
   }
 
   void SetUp() override {
@@ -49,9 +44,7 @@ class AimLookTest : public ::testing::Test {
     Prefs::OpenInMemory();
     Random::Seed(4);
     Ads::Set(std::make_unique<AdService>(AdsSettings{}));
-    RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(window_->CreateBackend(&why_));
-    rs.SetScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    testsupport::DrawOnWindow(world, *window_);
     LoadResult loaded = SceneManager::LoadScene("SampleScene");
     ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
   }
