@@ -56,6 +56,8 @@ class EnemyScript final : public Component {
   void CheckBodyPart(Transform& hittedTrans);
 
   [[nodiscard]] bool IamTheBoss() const { return IamTheBoss_; }
+  // The section the enemy stands in (its parent's), once started; else null.
+  [[nodiscard]] SectionData* MySection() const { return mySectionData_.Get(); }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -247,7 +247,7 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   // A kill counts for the section the enemy stands in: the ray and the blasts reach enemies
   // of sections ahead, and counting those here would send the runner past standing enemies.
   const EnemyScript* dying = EnemyScript::Dying();
-  SectionData* own = dying != nullptr ? dying->GetComponentInParent<SectionData>() : nullptr;
+  SectionData* own = dying != nullptr ? dying->MySection() : nullptr;
   SectionData* counted = own != nullptr ? own : current;
   if (counted != nullptr) counted->NumOfEnemies -= 1;
 
