@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/scoped_env.h"
 
 namespace qd {
 namespace {
@@ -392,31 +393,7 @@ TEST_F(PrefsFileTest, GlobalStoreStartsInMemoryUntilOpened) {
   EXPECT_FALSE(PreferenceStore(file_).HasKey("EM_KESTR_CONSENT"));
 }
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(DefaultDataDirTest, FollowsXdgThenHome) {
   struct Case {
