@@ -22,7 +22,7 @@ if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi
 
-cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+cmd=(apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}")
 if [[ $(id -u) -eq 0 ]]; then
   sudo_cmd=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
@@ -35,5 +35,5 @@ fi
 
 echo "quickdraw: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
 "${sudo_cmd[@]}" "${cmd[@]}"

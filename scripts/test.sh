@@ -2,6 +2,7 @@
 # Builds Quickdraw and runs every test. Installs missing Debian packages first.
 #   scripts/test.sh              the normal build (build/)
 #   scripts/test.sh --sanitize   the same tests under AddressSanitizer + UBSan (build-asan/)
+#   QD_JOBS=N                    build and test with N jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ if [[ "${CI:-}" == "true" ]]; then
   cmake_args+=(-DQD_WERROR=ON)
 fi
 
-jobs=$(nproc)
+jobs=${QD_JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
