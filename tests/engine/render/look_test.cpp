@@ -264,7 +264,7 @@ TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {
 }
 
 TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
-  if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "DejaVuSans is not installed";
+  if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "content/fonts/DejaVuSans.ttf cannot be read";
   GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
   sky.topColor = sky.bottomColor = Color{0.1f, 0.1f, 0.3f, 1};
   GameObject& canvasObj = world.CreateObject("Canvas");
