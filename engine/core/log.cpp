@@ -27,6 +27,8 @@ void Log::Write(LogLevel level, std::string_view line) {
   }
 }
 
+bool Log::Wanted(LogLevel level) { return level >= g_consoleLevel || g_topCapture != nullptr; }
+
 void Log::SetConsoleLevel(LogLevel level) { g_consoleLevel = level; }
 LogLevel Log::ConsoleLevel() { return g_consoleLevel; }
 

@@ -15,6 +15,9 @@ inline void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
 inline void Info(std::string_view line) { Write(LogLevel::Info, line); }
 inline void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 inline void Error(std::string_view line) { Write(LogLevel::Error, line); }
+// Whether a line of this level goes anywhere: a line built from pieces in play is built
+// only when it does (building it allocates).
+[[nodiscard]] bool Wanted(LogLevel level);
 // Lowest level printed to stderr (default Info). Captures see every level.
 void SetConsoleLevel(LogLevel level);
 [[nodiscard]] LogLevel ConsoleLevel();

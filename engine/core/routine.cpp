@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
@@ -15,15 +16,34 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 namespace {
 
-// Free frames by size class (64-byte steps up to 4 KiB); larger frames use the heap.
+// Free frames by size class (64-byte steps up to 4 KiB); larger frames use the heap. A free
+// frame holds the link to the next one, so giving a frame back never allocates.
 struct FramePool {
   static constexpr std::size_t kStep = 64;
   static constexpr std::size_t kClasses = 64;
-  std::vector<void*> free[kClasses];
+  struct FreeFrame {
+    FreeFrame* next;
+  };
+  FreeFrame* free[kClasses] = {};
 
+  // A stock of frames up to 1 KiB, so that the most routines ever waiting at once (every
+  // enemy of a course reviving together) are met without the heap.
+  static constexpr std::size_t kStockedClasses = 17;
+  static constexpr int kStockPerClass = 32;
+  FramePool() {
+    for (std::size_t c = 1; c < kStockedClasses; ++c) {
+      for (int i = 0; i < kStockPerClass; ++i) free[c] = new (::operator new(c * kStep)) FreeFrame{free[c]};
+    }
+  }
+  FramePool(const FramePool&) = delete;
+  FramePool& operator=(const FramePool&) = delete;
   ~FramePool() {
-    for (auto& list : free) {
-      for (void* p : list) ::operator delete(p);
+    for (FreeFrame* head : free) {
+      while (head != nullptr) {
+        FreeFrame* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
     }
   }
   static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
@@ -47,11 +67,10 @@ constexpr bool kPoolFrames = true;
 void* Routine::promise_type::operator new(std::size_t size) {
   std::size_t c = FramePool::ClassOf(size);
   if (!kPoolFrames || c >= FramePool::kClasses) return ::operator new(size);
-  auto& list = Pool().free[c];
-  if (!list.empty()) {
-    void* p = list.back();
-    list.pop_back();
-    return p;
+  FramePool::FreeFrame*& head = Pool().free[c];
+  if (FramePool::FreeFrame* frame = head) {
+    head = frame->next;
+    return frame;
   }
   return ::operator new(c * FramePool::kStep);
 }
@@ -62,9 +81,8 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     ::operator delete(frame);
     return;
   }
-  auto& list = Pool().free[c];
-  if (list.capacity() == list.size()) list.reserve(list.size() * 2 + 8);  // grows rarely
-  list.push_back(frame);
+  FramePool::FreeFrame*& head = Pool().free[c];
+  head = new (frame) FramePool::FreeFrame{head};
 }
 
 void detail::BeginWait(Routine::promise_type& p, Routine::WaitKind kind, double seconds) {

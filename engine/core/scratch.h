@@ -3,6 +3,7 @@
 // and goes back to it, capacity kept, when the scope ends. Walks that run every frame stop
 // allocating once warm; a nested walk (a hook inside the walk that walks again) borrows a
 // vector of its own.
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ class Scratch {
     if (!pool.empty()) {
       list_ = std::move(pool.back());
       pool.pop_back();
+    } else {
+      list_.reserve(kFirstCapacity);  // a fresh list starts roomy: it seldom grows in play
     }
   }
   ~Scratch() {
@@ -29,6 +32,7 @@ class Scratch {
   std::vector<T>* operator->() { return &list_; }
 
  private:
+  static constexpr size_t kFirstCapacity = 128;
   static std::vector<std::vector<T>>& Pool() {
     thread_local std::vector<std::vector<T>> pool;
     return pool;

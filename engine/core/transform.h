@@ -58,6 +58,9 @@ class Transform final : public Component {
   [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
   [[nodiscard]] Transform& GetChild(int index) const { return *children_[static_cast<size_t>(index)]; }
   [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
+  // Room for `count` children without growing the list, for an object that takes
+  // children in play (an effect moved under the part it marks).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   [[nodiscard]] int GetSiblingIndex() const;
   // A descendant by slash-separated names ("Body/Head"), or null.
   [[nodiscard]] Transform* Find(std::string_view path) const;

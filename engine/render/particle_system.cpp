@@ -42,6 +42,11 @@ std::vector<std::vector<ParticleSystem::Particle>>& SpareBuffers() {
 }  // namespace
 
 void ParticleSystem::Awake() {
+  ReserveParticles();
+  rng_ ^= static_cast<uint32_t>(id().index * 2654435761u) | 1u;
+}
+
+void ParticleSystem::ReserveParticles() {
   const auto wanted = static_cast<size_t>(std::max(maxParticles, 0));
   auto& spare = SpareBuffers();
   for (size_t i = spare.size(); i-- > 0 && particles_.capacity() < wanted;) {
@@ -51,7 +56,6 @@ void ParticleSystem::Awake() {
     spare.pop_back();
   }
   particles_.reserve(wanted);
-  rng_ ^= static_cast<uint32_t>(id().index * 2654435761u) | 1u;
 }
 
 void ParticleSystem::OnEnable() {

@@ -66,6 +66,9 @@ class ParticleSystem final : public Component {
   // Stops emitting; the living particles play out.
   void Stop();
   void Clear();
+  // Readies the particle storage now rather than at the first showing (Awake does it as
+  // well): for effects that are laid out hidden and first shown in play.
+  void ReserveParticles();
   // Emits `count` particles at once (also while stopped).
   void Emit(int count);
 

@@ -9,7 +9,10 @@ namespace qd {
 template <class T>
 class RegisteredList {
  public:
-  RegisteredList() { items_.reserve(64); }
+  RegisteredList() {
+    items_.reserve(256);
+    slots_.reserve(256);
+  }
   void Add(T& item, int& slot) {
     if (slot >= 0) return;
     slot = static_cast<int>(items_.size());

@@ -31,6 +31,7 @@ void AnalyticsSdk::Initialize() {
 void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_view progression,
                                        std::int32_t score) {
   if (!initialized_ || !dataUseAllowed_) {
+    if (!Log::Wanted(LogLevel::Debug)) return;
     Log::Debug("analytics: dropped " + std::string(ProgressionStatusName(status)) + " event '" +
                std::string(progression) + (initialized_ ? "' (data use not allowed)" : "' (not started)"));
     return;

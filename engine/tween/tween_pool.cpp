@@ -7,6 +7,9 @@
 namespace qd::detail {
 namespace {
 
+constexpr size_t kStepsAtLeast = 32;   // steps a sequence has room for from the start
+constexpr size_t kSpareSequences = 16;  // sequences whose storage is made with the pool
+
 // Every pool ever made, by id - 1; a destroyed pool leaves a null so that handles of a
 // world that is gone read as inactive.
 std::vector<TweenPool*>& Pools() {
@@ -21,6 +24,12 @@ TweenPool::TweenPool() {
   systemId_ = static_cast<uint32_t>(Pools().size());
   running_.reserve(256);
   freeSlots_.reserve(256);
+  // Step storage for a few sequences alive at once, made now rather than in play.
+  spareSteps_.reserve(kSpareSequences * 4);
+  for (size_t i = 0; i < kSpareSequences; ++i) {
+    spareSteps_.emplace_back();
+    spareSteps_.back().reserve(kStepsAtLeast);
+  }
 }
 
 TweenPool::~TweenPool() { Pools()[systemId_ - 1] = nullptr; }
@@ -112,7 +121,6 @@ TweenId TweenPool::CreateSequence() {
     spareSteps_.pop_back();
   }
   // Room for a long sequence at once, so that building one in play does not grow it.
-  constexpr size_t kStepsAtLeast = 32;
   if (r.steps.capacity() < kStepsAtLeast) r.steps.reserve(kStepsAtLeast);
   running_.push_back(index);
   ++activeRoots_;

@@ -42,6 +42,12 @@ void Text::Layout(float pixelsPerUnit) {
   const float k = static_cast<float>(size) / static_cast<float>(atlas_->rasterSize());  // units per atlas pixel
   const float lineStep = static_cast<float>(atlas_->lineSkip()) * k * lineSpacing;
   const float lineHeight = static_cast<float>(atlas_->height()) * k;
+  // Room for a few more characters than now, so that a text whose number or name grows
+  // in play seldom grows its lists (a byte per character is the most there can be).
+  constexpr size_t kRoomAtLeast = 32;
+  const size_t room = std::max(text.size() + text.size() / 2, kRoomAtLeast);
+  if (codepoints_.capacity() < text.size()) codepoints_.reserve(room);
+  if (glyphs_.capacity() < text.size()) glyphs_.reserve(room);
   DecodeUtf8(text, codepoints_);
 
   // Line widths first, for the alignment.

@@ -3,9 +3,11 @@
 #include <string_view>
 
 #include "engine/animation/animator.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
 #include "engine/tween/tweens.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/flow/GameMgr.h"
@@ -61,11 +63,30 @@ void EnemyScript::OnDisable() {
   PlayerCtrl::OnPlayerDead.Remove<&EnemyScript::OnPlayerDied>(this);
 }
 
+void EnemyScript::Awake() { FindBodies(); }
+
+void EnemyScript::FindBodies() {
+  // When the course is laid (its sections are active then), so that a section shown in
+  // play does not reach the heap: the bodies, and room on every part for the hit effect.
+  // Start looks again when there were none yet (parts added after the script).
+  rbs_.clear();
+  Scratch<Rigidbody*> bodies;
+  gameObject().GetComponentsInChildren(*bodies);
+  rbs_.reserve(bodies->size());
+  for (Rigidbody* rb : *bodies) rbs_.emplace_back(rb);
+  if (GameObject* vfx = hitVfx.Get()) {
+    for (const Ref<Rigidbody>& rb : rbs_) rb->transform().ReserveChildren(rb->transform().children().size() + 1);
+    Scratch<ParticleSystem*> systems;
+    vfx->GetComponentsInChildren(*systems, true);
+    for (ParticleSystem* system : *systems) system->ReserveParticles();
+  }
+}
+
 void EnemyScript::Start() {
   anim_ = GetComponent<Animator>();
   shooter_ = world().FindObjectOfType<PlayerCtrl>();
   aimingScript_ = GetComponent<AimScript>();
-  for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>()) rbs_.emplace_back(rb);
+  if (rbs_.empty()) FindBodies();
   myParent_ = transform().parent();
   if (Transform* parent = myParent_.Get()) {
     mySectionData_ = parent->GetComponent<SectionData>();

@@ -59,6 +59,7 @@ class EnemyScript final : public Component {
   // The section the enemy stands in (its parent's), once started; else null.
   [[nodiscard]] SectionData* MySection() const { return mySectionData_.Get(); }
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
@@ -69,6 +70,7 @@ class EnemyScript final : public Component {
   Routine ResetMe();
   void PushPart(Transform& point, float strength);
 
+  void FindBodies();
   std::vector<Ref<Rigidbody>> rbs_;  // the object's and its active descendants', at start
   Ref<Animator> anim_;
   Ref<PlayerCtrl> shooter_;

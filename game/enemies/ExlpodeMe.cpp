@@ -4,11 +4,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -48,13 +50,42 @@ void ExlpodeMe::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ExlpodeMe::Res
 
 void ExlpodeMe::Awake() {
   // When the course is laid (its sections are active then), not when a section shows.
-  for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>()) allRigidbodies_.emplace_back(rb);
+  FindPieces();
   startPositions_.reserve(allRigidbodies_.size());
   startRotation_.reserve(allRigidbodies_.size());
-  smokePuffs_.reserve(static_cast<size_t>(std::max(maxSmokeParticles, 0)));
+  // The blast and its smoke are ready before the bomb is shown: a blast in play then
+  // shows hidden objects instead of making new ones.
+  if (GameObject* effect = particle.Get()) {
+    Scratch<ParticleSystem*> systems;
+    effect->GetComponentsInChildren(*systems, true);
+    for (ParticleSystem* system : *systems) system->ReserveParticles();
+  }
+  const GameObject* smoke = smokeParticle.Get();
+  if (smoke == nullptr) return;
+  const auto puffs = static_cast<size_t>(std::max(maxSmokeParticles, 0));
+  smokePuffs_.reserve(puffs);
+  for (const Ref<Rigidbody>& piece : allRigidbodies_) {
+    piece->transform().ReserveChildren(piece->transform().children().size() + puffs);
+  }
+  while (smokePuffs_.size() < puffs) {
+    GameObject& puff = world().Instantiate(*smoke, &transform());
+    puff.SetActive(false);
+    smokePuffs_.emplace_back(&puff);
+  }
 }
 
-void ExlpodeMe::Start() { explodePos_ = transform().position(); }
+void ExlpodeMe::FindPieces() {
+  allRigidbodies_.clear();
+  Scratch<Rigidbody*> pieces;
+  gameObject().GetComponentsInChildren(*pieces);
+  allRigidbodies_.reserve(pieces->size());
+  for (Rigidbody* rb : *pieces) allRigidbodies_.emplace_back(rb);
+}
+
+void ExlpodeMe::Start() {
+  if (allRigidbodies_.empty()) FindPieces();  // pieces added after this component
+  explodePos_ = transform().position();
+}
 
 void ExlpodeMe::Explode() {
   // Blown once, a bomb stays out of every blast until it is reset: its own pieces and

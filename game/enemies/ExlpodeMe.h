@@ -50,6 +50,7 @@ class ExlpodeMe final : public Component {
   void Start() override;
 
  private:
+  void FindPieces();
   void ShowSmokePuff(const GameObject& smoke, Transform& piece);
   Routine HideSmokePuff(Ref<GameObject> puff);
 

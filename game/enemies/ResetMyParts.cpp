@@ -1,5 +1,6 @@
 #include "game/enemies/ResetMyParts.h"
 
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "game/player/PlayerCtrl.h"
@@ -10,8 +11,23 @@ void ResetMyParts::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ResetMyParts::R
 
 void ResetMyParts::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ResetMyParts::ResetBomb>(this); }
 
+void ResetMyParts::Awake() { RecordParts(); }
+
 void ResetMyParts::Start() {
-  for (Rigidbody* part : GetComponentsInChildren<Rigidbody>()) {
+  if (allRigidbodies_.empty()) RecordParts();  // parts added after this component
+}
+
+void ResetMyParts::RecordParts() {
+  // When the course is laid (its sections are active then), not when a section shows.
+  allRigidbodies_.clear();
+  startPositions_.clear();
+  startRotation_.clear();
+  Scratch<Rigidbody*> parts;
+  gameObject().GetComponentsInChildren(*parts);
+  allRigidbodies_.reserve(parts->size());
+  startPositions_.reserve(parts->size());
+  startRotation_.reserve(parts->size());
+  for (Rigidbody* part : *parts) {
     allRigidbodies_.emplace_back(part);
     startPositions_.push_back(part->transform().localPosition());
     startRotation_.push_back(part->transform().rotation());

@@ -20,9 +20,11 @@ class ResetMyParts final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void Awake() override;
   void Start() override;
 
  private:
+  void RecordParts();
   std::vector<Ref<Rigidbody>> allRigidbodies_;
   std::vector<Vec3> startPositions_;  // local, relative to each part's parent
   std::vector<Quat> startRotation_;   // world

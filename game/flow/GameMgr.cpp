@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
@@ -363,8 +364,14 @@ Routine GameMgr::ResetAllSectionParts() {
     SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
     if (current == nullptr) break;
     if (data == nullptr || data->SectionNumber < 1 || data->SectionNumber >= current->SectionNumber) continue;
-    for (ResetMyParts* parts : section->GetComponentsInChildren<ResetMyParts>(true)) parts->ResetBomb();
-    for (ExlpodeMe* bomb : section->GetComponentsInChildren<ExlpodeMe>(true)) bomb->ResetBomb();
+    {
+      Scratch<ResetMyParts*> parts;
+      section->GetComponentsInChildren(*parts, true);
+      for (ResetMyParts* p : *parts) p->ResetBomb();
+      Scratch<ExlpodeMe*> bombs;
+      section->GetComponentsInChildren(*bombs, true);
+      for (ExlpodeMe* bomb : *bombs) bomb->ResetBomb();
+    }
     data->SectionActive = false;
     data->InitData();
     co_await WaitForSeconds{0.5f};

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -15,21 +18,94 @@
 namespace qd::physics_detail {
 namespace {
 
+// Bullet's memory. Freed blocks are kept by size and handed out again: the bodies, shapes,
+// contacts and broadphase nodes that come and go as sections show and ragdolls fall reuse
+// memory instead of reaching the heap each time. Only real heap allocations are counted.
 std::atomic<long> g_bulletAllocations{0};
 
-void* CountingAlloc(size_t size) {
-  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountingFree(void* block) { std::free(block); }
+constexpr size_t kBlockStep = 16;      // bytes between size classes
+constexpr size_t kPooledClasses = 64;  // blocks up to 1 KiB are kept for reuse
+struct alignas(16) BlockHeader {
+  size_t sizeClass;  // kPooledClasses and above: not pooled
+};
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_freeBlocks[kPooledClasses] = {};
+std::mutex g_blockMutex;
 
-void InstallCountingAllocator() {
+void* RecyclingAlloc(size_t size) {
+  const size_t sizeClass = (size + kBlockStep - 1) / kBlockStep;
+  if (sizeClass < kPooledClasses) {
+    const std::lock_guard<std::mutex> lock(g_blockMutex);
+    if (FreeBlock* block = g_freeBlocks[sizeClass]) {
+      g_freeBlocks[sizeClass] = block->next;
+      return block;
+    }
+  }
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  const size_t bytes = sizeClass < kPooledClasses ? sizeClass * kBlockStep : size;
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + std::max<size_t>(bytes, sizeof(FreeBlock))));
+  if (header == nullptr) return nullptr;
+  header->sizeClass = sizeClass;
+  return header + 1;
+}
+
+void RecyclingFree(void* memory) {
+  if (memory == nullptr) return;
+  BlockHeader* header = static_cast<BlockHeader*>(memory) - 1;
+  if (header->sizeClass >= kPooledClasses) {
+    std::free(header);
+    return;
+  }
+  const std::lock_guard<std::mutex> lock(g_blockMutex);
+  auto* block = static_cast<FreeBlock*>(memory);
+  block->next = g_freeBlocks[header->sizeClass];
+  g_freeBlocks[header->sizeClass] = block;
+}
+
+// A stock of the small blocks Bullet takes most (broadphase nodes and proxies, pairs,
+// shapes), so that the first time a course holds more of them than ever before does not
+// reach the heap either.
+constexpr size_t kStockedClasses = 9;  // up to 128 bytes
+constexpr int kStockPerClass = 1024;
+
+void InstallBulletAllocator() {
   static const bool installed = [] {
-    btAlignedAllocSetCustom(&CountingAlloc, &CountingFree);
+    btAlignedAllocSetCustom(&RecyclingAlloc, &RecyclingFree);
+    for (size_t sizeClass = 1; sizeClass < kStockedClasses; ++sizeClass) {
+      for (int i = 0; i < kStockPerClass; ++i) RecyclingFree(RecyclingAlloc(sizeClass * kBlockStep));
+    }
     return true;
   }();
   (void)installed;
 }
+
+// The solver's and the world's working arrays only grow; sized for a busy course up front
+// so that the first big pile of ragdolls does not grow them in play.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  PresizedSolver() {
+    m_tmpSolverBodyPool.reserve(512);
+    m_tmpSolverContactConstraintPool.reserve(2048);
+    m_tmpSolverNonContactConstraintPool.reserve(2048);
+    m_tmpSolverContactFrictionConstraintPool.reserve(4096);
+    m_orderTmpConstraintPool.reserve(2048);
+    m_orderNonContactConstraintPool.reserve(2048);
+    m_orderFrictionConstraintPool.reserve(4096);
+    m_tmpConstraintSizesPool.reserve(1024);
+  }
+};
+
+class PresizedWorld final : public btDiscreteDynamicsWorld {
+ public:
+  PresizedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    m_sortedConstraints.reserve(1024);
+    m_predictiveManifolds.reserve(256);
+  }
+};
 
 constexpr float kMinMass = 1e-4f;          // kilograms
 constexpr float kBoxMarginMax = 0.04f;     // Bullet's default convex margin, metres
@@ -51,10 +127,35 @@ void EraseValue(std::vector<T*>& list, const T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// Proxies of components that were disabled wait, cleared, for the next ones to be enabled.
+void Clear(ColliderProxy& c) { c = ColliderProxy{}; }
+void Clear(JointProxy& j) { j = JointProxy{}; }
+void Clear(BodyProxy& b) {
+  std::vector<ColliderProxy*> solids = std::move(b.solids);  // their capacity stays
+  std::vector<ColliderProxy*> triggers = std::move(b.triggers);
+  solids.clear();
+  triggers.clear();
+  b = BodyProxy{};
+  b.solids = std::move(solids);
+  b.triggers = std::move(triggers);
+}
+
 template <class T>
-void EraseOwned(std::vector<std::unique_ptr<T>>& list, const T* value) {
-  list.erase(std::remove_if(list.begin(), list.end(), [value](const auto& p) { return p.get() == value; }),
-             list.end());
+void Retire(std::vector<std::unique_ptr<T>>& list, const T* value, std::vector<std::unique_ptr<T>>& spare) {
+  auto it = std::find_if(list.begin(), list.end(), [value](const auto& p) { return p.get() == value; });
+  if (it == list.end()) return;
+  std::unique_ptr<T> proxy = std::move(*it);
+  list.erase(it);
+  Clear(*proxy);
+  spare.push_back(std::move(proxy));
+}
+
+template <class T>
+std::unique_ptr<T> Reuse(std::vector<std::unique_ptr<T>>& spare) {
+  if (spare.empty()) return std::make_unique<T>();
+  std::unique_ptr<T> proxy = std::move(spare.back());
+  spare.pop_back();
+  return proxy;
 }
 
 const BodyProxy* OwnerOf(const btCollisionObject* object) {
@@ -81,15 +182,15 @@ bool Scene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadph
 // ---- construction ------------------------------------------------------------------------
 
 Scene::Scene() {
-  InstallCountingAllocator();
+  InstallBulletAllocator();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  solver_ = std::make_unique<PresizedSolver>();
+  world_ = std::make_unique<PresizedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
+  world_->getSimulationIslandManager()->getUnionFind().allocate(2048);  // grows only; room up front
   // Static objects keep their boxes; we update the ones we move.
   world_->setForceUpdateAllAabbs(false);
   emptyShape_ = std::make_unique<btEmptyShape>();
@@ -98,6 +199,9 @@ Scene::Scene() {
   colliders_.reserve(256);
   bodies_.reserve(256);
   joints_.reserve(256);
+  spareColliders_.reserve(256);
+  spareBodies_.reserve(256);
+  spareJoints_.reserve(256);
   writeOrder_.reserve(256);
   overlaps_.reserve(64);
   current_.reserve(64);
@@ -139,7 +243,7 @@ int Scene::connectedJointCount() const {
 // ---- registration ------------------------------------------------------------------------
 
 void Scene::AddCollider(Collider& collider) {
-  auto proxy = std::make_unique<ColliderProxy>();
+  auto proxy = Reuse(spareColliders_);
   proxy->collider = &collider;
   proxy->transform = &collider.transform();
   proxy->serial = nextSerial_++;
@@ -155,12 +259,16 @@ void Scene::RemoveCollider(Collider& collider) {
   UnplaceCollider(*c);
   ForgetOverlapsOf(*c);
   collider.proxy_ = nullptr;
-  EraseOwned(colliders_, c);
+  Retire(colliders_, c, spareColliders_);
   dirty_ = true;
 }
 
 void Scene::AddBody(Rigidbody& rigidbody) {
-  auto proxy = std::make_unique<BodyProxy>();
+  auto proxy = Reuse(spareBodies_);
+  // Room for the usual few colliders, so that a reused proxy does not grow its lists.
+  constexpr size_t kCollidersPerBody = 4;
+  if (proxy->solids.capacity() < kCollidersPerBody) proxy->solids.reserve(kCollidersPerBody);
+  if (proxy->triggers.capacity() < kCollidersPerBody) proxy->triggers.reserve(kCollidersPerBody);
   proxy->rigidbody = &rigidbody;
   proxy->transform = &rigidbody.transform();
   proxy->serial = nextSerial_++;
@@ -190,12 +298,12 @@ void Scene::RemoveBody(Rigidbody& rigidbody) {
   }
   rigidbody.proxy_ = nullptr;
   EraseValue(writeOrder_, b);
-  EraseOwned(bodies_, b);
+  Retire(bodies_, b, spareBodies_);
   dirty_ = true;
 }
 
 void Scene::AddJoint(Joint& joint) {
-  auto proxy = std::make_unique<JointProxy>();
+  auto proxy = Reuse(spareJoints_);
   proxy->joint = &joint;
   joint.proxy_ = proxy.get();
   joints_.push_back(std::move(proxy));
@@ -207,7 +315,7 @@ void Scene::RemoveJoint(Joint& joint) {
   if (j == nullptr) return;
   Disconnect(*j);
   joint.proxy_ = nullptr;
-  EraseOwned(joints_, j);
+  Retire(joints_, j, spareJoints_);
 }
 
 // ---- topology ----------------------------------------------------------------------------

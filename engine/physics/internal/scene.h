@@ -230,6 +230,10 @@ class Scene {
   std::vector<std::unique_ptr<ColliderProxy>> colliders_;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   std::vector<std::unique_ptr<JointProxy>> joints_;
+  // Cleared proxies of removed components, for the next ones (no heap in steady play).
+  std::vector<std::unique_ptr<ColliderProxy>> spareColliders_;
+  std::vector<std::unique_ptr<BodyProxy>> spareBodies_;
+  std::vector<std::unique_ptr<JointProxy>> spareJoints_;
   std::vector<BodyProxy*> writeOrder_;    // parents before children
   std::vector<ColliderProxy*> statics_;  // placed colliders without a body
   uint64_t nextSerial_ = 1;

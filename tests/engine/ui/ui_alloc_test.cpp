@@ -1,5 +1,5 @@
 // A steady interface frame allocates nothing once its texts are laid out; changing a
-// text lays it out again.
+// text lays it out again, and a few more letters fit in the room it has.
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
@@ -37,10 +37,14 @@ TEST_F(UiTest, SteadyInterfaceFrameAllocatesNothing) {
   EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(RenderSystem::Of(world).lastFrame().overlay.vertices().size(), 20u * 6 * 5);
 
+  // A changed score is laid out again (more letters, more vertices) within the room its
+  // text already has.
+  const size_t verticesBefore = RenderSystem::Of(world).lastFrame().overlay.vertices().size();
   const long beforeChange = test::AllocationCount();
   texts[0]->text = "Score 99999";
   world.Tick(1.0f / 60);
-  EXPECT_GT(test::AllocationCount(), beforeChange);  // the changed text was laid out again
+  EXPECT_EQ(test::AllocationCount() - beforeChange, 0);
+  EXPECT_GT(RenderSystem::Of(world).lastFrame().overlay.vertices().size(), verticesBefore);
 }
 
 }  // namespace

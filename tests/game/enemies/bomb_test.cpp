@@ -149,14 +149,14 @@ TEST_F(Bombs, SmokePuffsHideThreeSecondsAfterTheBlastAndSmokeAgainOnTheNext) {
   EXPECT_EQ(puffs(false), 1);
   Run(1.0f);
   EXPECT_EQ(puffs(false), 0) << "hidden 3 s after the blast";
-  EXPECT_EQ(puffs(true), 1);
+  const int made = puffs(true);  // a bomb makes its puffs before it is shown
 
   player->ResetPlayer();
   Run(0.1f);
   blown.ShootMe(Piece(blown));
   Run(0.5f);
   EXPECT_EQ(puffs(false), 1) << "the next blast smokes again";
-  EXPECT_EQ(puffs(true), 1) << "with the puff of the first";
+  EXPECT_EQ(puffs(true), made) << "with the puffs of the first: none are made in play";
 }
 
 TEST_F(Bombs, APlayerResetPutsTheLooseCratesOfAPropBack) {
