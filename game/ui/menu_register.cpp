@@ -2,9 +2,13 @@
 
 #include "engine/core/component.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/SettingsToggle.h"
 
 namespace qd {
 
-void RegisterMenuGameComponents() { RegisterComponent<MenuController>(); }
+void RegisterMenuGameComponents() {
+  RegisterComponent<MenuController>();
+  RegisterComponent<SettingsToggle>();
+}
 
 }  // namespace qd
