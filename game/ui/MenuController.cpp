@@ -126,6 +126,7 @@ void MenuController::DescribeFields(FieldList<MenuController>& f) {
       .Method("HideCharacterShowStart", &M::HideCharacterShowStart)
       .Method("ShowSettingsMenu", &M::ShowSettingsMenu)
       .Method("HideSettingsMenu", &M::HideSettingsMenu)
+      .Method("ShowReward", &M::ShowReward)
       .Method("HideReward", &M::HideReward)
       .Method("HUDMenuShow", &M::HUDMenuShow)
       .Method("UpdateFever", &M::UpdateFever);
@@ -289,6 +290,15 @@ void MenuController::ShowSettingsMenu() {
 void MenuController::HideSettingsMenu() {
   StartCoroutine(FadeOut(kQuickFadeOutSec, SettingsPanel, SettingsCanvasGrp, [this] { ShowStartMenu(); }, 0));
 }
+
+void MenuController::ShowReward() {
+  StartCoroutine(FadeIn(kScreenFadeInSec, RewardPanel, RewardPanelCanvasGrp, nullptr, 0));
+}
+
+bool MenuController::StartMenuUp() const { return IsUp(startMenu); }
+bool MenuController::CharacterMenuUp() const { return IsUp(CharacterGameObject); }
+bool MenuController::SettingsMenuUp() const { return IsUp(SettingsPanel); }
+bool MenuController::RewardUp() const { return IsUp(RewardPanel); }
 
 void MenuController::HideReward() {
   StartCoroutine(FadeOut(kQuickFadeOutSec, RewardPanel, RewardPanelCanvasGrp, nullptr, 0));

@@ -77,7 +77,13 @@ class MenuController : public MySingleton<MenuController> {
   void HideCharacterShowStart();
   void ShowSettingsMenu();        // over the start screen, which stays
   void HideSettingsMenu();        // and fades the start screen in again
+  void ShowReward();  // fades the reward panel in over 0.5 s
   void HideReward();
+  // Which screens are up (their root active in the hierarchy), for the back key.
+  [[nodiscard]] bool StartMenuUp() const;
+  [[nodiscard]] bool CharacterMenuUp() const;
+  [[nodiscard]] bool SettingsMenuUp() const;
+  [[nodiscard]] bool RewardUp() const;
 
   // ---- combo and fever ----------------------------------------------------------------
   // A copy of the combo text at a random spot of the combo panel, in a random bright

@@ -2,12 +2,14 @@
 
 #include "engine/core/component.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsToggle.h"
 
 namespace qd {
 
 void RegisterMenuGameComponents() {
   RegisterComponent<MenuController>();
+  RegisterComponent<PauseMenu>();
   RegisterComponent<SettingsToggle>();
 }
 
