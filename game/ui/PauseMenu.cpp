@@ -10,13 +10,21 @@ namespace qd {
 
 void PauseMenu::DescribeFields(FieldList<PauseMenu>& f) {
   f.Add("pausePanel", &PauseMenu::pausePanel)
+      .Add("pauseButton", &PauseMenu::pauseButton)
       .Method("Pause", &PauseMenu::Pause)
       .Method("Resume", &PauseMenu::Resume)
-      .Method("QuitGame", &PauseMenu::QuitGame);
+      .Method("QuitGame", &PauseMenu::QuitGame)
+      .Method("ShowPrivacyDialog", &PauseMenu::ShowPrivacyDialog);
 }
 
 void PauseMenu::Update() {
   if (world().input().GetKeyDown(Key::Escape)) BackKey();
+  if (GameObject* button = pauseButton.Get()) {
+    const MenuController* menu = MenuController::Instance();
+    const GameObject* hud = menu != nullptr ? menu->hudMenu.Get() : nullptr;
+    const bool wanted = !paused_ && hud != nullptr && hud->activeInHierarchy();
+    if (button->activeSelf() != wanted) button->SetActive(wanted);
+  }
 }
 
 void PauseMenu::BackKey() {
@@ -62,6 +70,10 @@ void PauseMenu::Resume() {
 }
 
 void PauseMenu::QuitGame() { world().RequestQuit(); }
+
+void PauseMenu::ShowPrivacyDialog() {
+  if (GPDR* consent = GPDR::Instance()) consent->PreviewDefaultConsentDialog(true);
+}
 
 void PauseMenu::OnDisable() { Resume(); }
 

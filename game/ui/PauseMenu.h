@@ -21,13 +21,17 @@ class PauseMenu final : public Component {
 
  public:
   Ref<GameObject> pausePanel;
+  // Shown while the HUD is up and the game is not paused: the touch way to pause.
+  Ref<GameObject> pauseButton;
 
-  // Settings by name; "Pause", "Resume" and "QuitGame" for the panel's buttons.
+  // Settings by name; "Pause", "Resume", "QuitGame" and "ShowPrivacyDialog" for buttons.
   static void DescribeFields(FieldList<PauseMenu>& f);
 
   void Pause();
   void Resume();
   void QuitGame();
+  // The privacy dialog again, over the panel (the scene's consent component shows it).
+  void ShowPrivacyDialog();
   [[nodiscard]] bool isPaused() const { return paused_; }
 
   void Update() override;

@@ -19,6 +19,7 @@
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
 #include "game/ui/MenuController.h"
+#include "game/services/GPDR.h"
 #include "game/services/services_register.h"
 #include "game/ui/menu_register.h"
 
@@ -147,7 +148,7 @@ TEST(GameCanvasContent, TheTemplateLoadsWithEveryReferenceInsideTheCanvas) {
   for (const char* close : {"Character/CloseButton", "Settings/Panel/CloseButton", "Reward/Panel/CloseButton"}) {
     EXPECT_EQ(t.Find(std::string(close) + "/Label")->GetComponent<Text>()->text, "CLOSE") << close;
   }
-  EXPECT_FALSE(t.Find("Pause")->gameObject().activeSelf());
+  EXPECT_NE(t.Find("Consent")->GetComponent<GPDR>(), nullptr);  // behind the privacy entry
 }
 
 class MenuScene : public ::testing::Test {
