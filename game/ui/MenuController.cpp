@@ -342,6 +342,8 @@ void MenuController::UpdateFever() {
   }
 }
 
+void MenuController::ClearFever(float timeSec) { StartCoroutine(DisableFever(timeSec)); }
+
 Routine MenuController::DisableFever(float time) {
   co_await WaitForSeconds(time);
   for (const Ref<GameObject>& pipRef : feverProgress) {
