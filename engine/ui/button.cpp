@@ -136,7 +136,10 @@ void Clickable::Update() {
   if (down) tracker.ResolveDown(world());
   if (up && tracker.pressed.Get() == this) {
     tracker.pressed.Reset();
-    if (acceptsPresses() && HitTest(input.mousePosition())) OnClick();
+    if (acceptsPresses() && HitTest(input.mousePosition())) {
+      OnAnyClick.Raise();
+      OnClick();
+    }
   }
 }
 
