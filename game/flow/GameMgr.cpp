@@ -286,6 +286,9 @@ Routine GameMgr::LevelSolved() {
   if (PlayerCtrl* player = PlayerCtrl::Instance()) player->PlayHappyAnim();
   co_await WaitForSeconds{1.5f};
   StartCoroutine(ShowAds(0));
+  // An advertisement holds the game (no game time passes while it shows); the message
+  // comes once it is gone, so the player sees it for its whole time.
+  while (Ads::Get().isShowingInterstitial()) co_await NextFrame{};
   if (MenuController* menu = MenuController::Instance()) menu->ShowLevelPassMenu(currentLevelNum);
   OnLevelSolved.Raise();
   for (const Ref<GameObject>& ref : listSections) {
