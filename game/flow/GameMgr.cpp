@@ -304,8 +304,11 @@ void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
-  Prefs::SetInt(GlobalScore_PPK, globalScore);
   ShowGainOverPlayer("100");
+  // One save: a total counted without the level it came from would be counted again when
+  // the level is replayed.
+  Prefs::Batch save;
+  Prefs::SetInt(GlobalScore_PPK, globalScore);
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
 }
 
