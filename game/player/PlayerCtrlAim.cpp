@@ -141,12 +141,12 @@ void PlayerCtrl::StartSweeps() {
   }
 }
 
-bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& direction) const {
+bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {
   const Transform* pivot = weapon.Get();
   const Transform* barrel = targetWeaponChild.Get();
   if (pivot == nullptr || barrel == nullptr) return false;
   origin = pivot->position();
-  direction = barrel->forward();
+  rayDirection = barrel->forward();
   return true;
 }
 

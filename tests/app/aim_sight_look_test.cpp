@@ -145,7 +145,9 @@ TEST_F(AimSightLookTest, LaserFromTheMuzzleReticleOnTheHitAndTheTargetedPartTint
   world.Tick(kFrameSec);
   EXPECT_FALSE(line->enabled());
   EXPECT_EQ(sight->highlightedPart(), nullptr);
-  if (const MeshRenderer* m = modelRef.Get()) EXPECT_NE(m->ResolveColor(0, Shader::kBaseColor), tinted);
+  if (const MeshRenderer* m = modelRef.Get()) {
+    EXPECT_NE(m->ResolveColor(0, Shader::kBaseColor), tinted);
+  }
 }
 
 }  // namespace
