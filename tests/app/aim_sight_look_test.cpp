@@ -92,6 +92,7 @@ TEST_F(AimSightLookTest, LaserFromTheMuzzleReticleOnTheHitAndTheTargetedPartTint
   // The bot aims until the sweep brings a standing part under the ray.
   ASSERT_TRUE(StepUntil([&] { return player->aiming && sight->highlightedPart() != nullptr; }, 40)) << "no part came under the ray";
   const Transform* part = sight->highlightedPart();
+  if (part == nullptr) return;  // (checked just above)
   const MeshRenderer* model = part->gameObject().GetComponentInChildren<MeshRenderer>();
   ASSERT_NE(model, nullptr);
   const Color tinted = model->ResolveColor(0, Shader::kBaseColor);
