@@ -1,5 +1,6 @@
 #include "game/flow/SectionData.h"
 
+#include "engine/core/scratch.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -28,7 +29,9 @@ void SectionData::InitData() {
   SectionActive = false;
   NumOfEnemies = 0;
   // Alive or down, every enemy standing on an active object counts.
-  for (const EnemyScript* enemy : GetComponentsInChildren<EnemyScript>(false)) {
+  Scratch<EnemyScript*> enemies;
+  gameObject().GetComponentsInChildren(*enemies, false);
+  for (const EnemyScript* enemy : *enemies) {
     if (enemy->CompareTag("Enemy")) NumOfEnemies += 1;
   }
 }
