@@ -7,7 +7,7 @@
 namespace qd {
 
 void SectionData::DescribeFields(FieldList<SectionData>& f) {
-  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives);
+  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives).Limit(0, 10000);
 }
 
 void SectionData::Start() {
