@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/services/consent_dialog_screen.h"
+#include "engine/services/interstitial_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/enemies/EnemyScript.h"
@@ -254,6 +255,22 @@ bool AutoplayBot::AnswerConsent() {
   return true;
 }
 
+bool AutoplayBot::CloseAdvertisement() {
+  // An advertisement holds the game until its X is pressed, as a player would.
+  if (!advert_ && --advertLookIn_ <= 0) {
+    advertLookIn_ = kConsentLookEvery;
+    advert_ = world_.FindObjectOfType<InterstitialScreen>();
+  }
+  const InterstitialScreen* screen = advert_.Get();
+  if (screen == nullptr || !screen->isOpen()) return false;
+  const Button* close = screen->closeButton();
+  if (close == nullptr || !close->acceptsPresses()) return false;
+  const RectTransform* rect = close->GetComponent<RectTransform>();
+  if (rect == nullptr) return false;
+  Tap(rect->screenRect().center());
+  return true;
+}
+
 void AutoplayBot::Enter(Phase phase) {
   phase_ = phase;
   phaseStart_ = world_.time().time;
@@ -266,7 +283,7 @@ void AutoplayBot::BeforeFrame() {
     world_.input().PointerUp(tapPoint_);
     releasePending_ = false;
   }
-  if (!releasedNow && phase_ == Phase::Idle && AnswerConsent()) return;
+  if (!releasedNow && phase_ == Phase::Idle && (AnswerConsent() || CloseAdvertisement())) return;
   NoteArrivals();
   PlayerCtrl* player = FindPlayer();
   Aim aim;

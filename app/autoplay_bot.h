@@ -8,7 +8,8 @@
 // the weapon points, whether the aim is on, who stands and who is down, where the runner
 // stopped, and the crosshairs on the screen.
 //
-// Where the game asks for privacy consent first (the Loading scene), it taps "accept".
+// Where the game asks for privacy consent first (the Loading scene), it taps "accept"; an
+// advertisement on the screen it closes with its X.
 //
 // It can miss on purpose: each aim cycle is a miss with probability `missRate`, drawn
 // from its own generator so that the game's random sequence stays as it is.
@@ -21,6 +22,7 @@
 
 namespace qd {
 class ConsentDialogScreen;
+class InterstitialScreen;
 class EnemyScript;
 class PlayerCtrl;
 class Transform;
@@ -96,6 +98,7 @@ class AutoplayBot {
   void Reconcile(const PlayerCtrl& player);
   void Tap(Vec2 at);
   bool AnswerConsent();
+  bool CloseAdvertisement();
   void Enter(Phase phase);
 
   // Enemies stand up again 3 s after they appear: one downed sooner would stand up behind
@@ -114,6 +117,8 @@ class AutoplayBot {
   Ref<PlayerCtrl> player_;
   Ref<ConsentDialogScreen> consent_;
   int consentLookIn_ = 0;
+  Ref<InterstitialScreen> advert_;
+  int advertLookIn_ = 0;
 
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began

@@ -144,6 +144,36 @@ class LineFinder {
   std::vector<Frame> frames_;
 };
 
+// The offset of the first '[' or '{' that opens a level deeper than kMaxJsonDepth, outside
+// strings; npos when the text never goes that deep. Brackets need not balance: a malformed
+// text is left to the parser.
+size_t FindTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string PointerToken(std::string_view key) {
@@ -207,6 +237,11 @@ ReadOutcome ReadDocument(const std::filesystem::path& path) {
   in.read(doc->text.data(), static_cast<std::streamsize>(size));
   if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) {
     out.status = ReadStatus::Unreadable;
+    return out;
+  }
+  if (size_t deep = FindTooDeep(doc->text); deep != std::string_view::npos) {
+    out.status = ReadStatus::TooDeep;
+    LineAndColumn(doc->text, deep, out.line, out.column);
     return out;
   }
   try {

@@ -22,18 +22,21 @@ struct Document {
   Json root;
 };
 
-enum class ReadStatus { Ok, NotFound, Unreadable, TooLarge, BadJson };
+enum class ReadStatus { Ok, NotFound, Unreadable, TooLarge, TooDeep, BadJson };
 
 struct ReadOutcome {
   ReadStatus status = ReadStatus::NotFound;
   std::shared_ptr<const Document> document;  // set when Ok
-  // For BadJson: where and what.
+  // For BadJson and TooDeep: where (and for BadJson what).
   int line = 0;
   int column = 0;
   std::string reason;
 };
 
 inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;
+// Arrays and objects inside one another in one file: room for objects nested to the builder's
+// limit with values nested to theirs. Checked before parsing, so no deep value is ever built.
+inline constexpr int kMaxJsonDepth = 256;
 
 [[nodiscard]] ReadOutcome ReadDocument(const std::filesystem::path& path);
 

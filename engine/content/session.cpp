@@ -83,6 +83,10 @@ void LoadSession::ReportUnreadable(const std::string& relativePath, const ReadOu
     case ReadStatus::TooLarge:
       errors_.InFile(file, 0, 0, "larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MB");
       break;
+    case ReadStatus::TooDeep:
+      errors_.InFile(file, outcome.line, outcome.column,
+                     "nested too deeply (more than " + std::to_string(kMaxJsonDepth) + " levels of lists and objects)");
+      break;
     case ReadStatus::Unreadable: errors_.InFile(file, 0, 0, "cannot be read"); break;
     case ReadStatus::NotFound: errors_.InFile(file, 0, 0, "not found"); break;
     case ReadStatus::Ok: break;

@@ -4,7 +4,10 @@ namespace qd {
 
 void Input::PointerDown(Vec2 position) {
   pointerPosition_ = position;
-  if (!pointerHeld_) pointerDown_ = true;
+  if (!pointerHeld_) {
+    pointerDown_ = true;
+    claimed_ = false;  // a new press: its owner is settled at the next input stage
+  }
   pointerHeld_ = true;
 }
 
@@ -28,8 +31,14 @@ void Input::KeyUp(Key key) {
   k.held = false;
 }
 
+void Input::ClaimPointer() {
+  if (pointerHeld_ || pointerDown_ || pointerUp_) claimed_ = true;
+}
+
 void Input::EndFrame() {
+  if (!pointerHeld_) claimed_ = false;
   pointerDown_ = pointerUp_ = false;
+  previousPosition_ = pointerPosition_;
   for (KeyState& k : keys_) k.down = k.up = false;
 }
 

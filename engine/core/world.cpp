@@ -453,7 +453,8 @@ void World::Tick(float realDeltaSec) {
     ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
   }
-  // 2. input was fed before the frame; 3. frame step
+  // 2. input was fed before the frame: who owns the press; 3. frame step
+  ForEachSystem([&](WorldSystem& sys) { sys.InputStep(input_); });
   FlushStarts();
   ForEachLiveComponent([](Component& c) { c.Update(); });
   // 4. timed routines

@@ -5,7 +5,8 @@
 //
 //   1. physics steps: while a fixed step is owed: components' FixedUpdate, then each
 //      system's FixedStep (simulation, trigger callbacks)
-//   2. input for this frame (fed before Tick)
+//   2. input for this frame (fed before Tick): each system's InputStep settles who owns
+//      the pointer's press (see Input)
 //   3. components' Update
 //   4. timed routines resume
 //   5. systems' TweenStep (scaled and real delta)
@@ -33,6 +34,8 @@ class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
   virtual void FixedStep(float /*fixedDeltaSec*/) {}
+  // Before the frame step, with this frame's input fed: claims presses for the interface.
+  virtual void InputStep(Input& /*input*/) {}
   virtual void TweenStep(float /*scaledDeltaSec*/, float /*realDeltaSec*/) {}
   virtual void AnimationStep(float /*scaledDeltaSec*/) {}
   virtual void Render() {}

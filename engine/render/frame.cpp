@@ -15,6 +15,9 @@ void FrameData::Clear() {
   overlay.Clear();
 }
 
+bool PostFilterDraws(const FrameData& frame) { return frame.post && !(frame.colorFilter == Color::White()); }
+bool PostVignetteDraws(const FrameData& frame) { return frame.post && frame.vignetteIntensity > 0; }
+
 RenderStats CountDrawCalls(const FrameData& frame) {
   RenderStats s;
   if (frame.hasCamera) {
@@ -30,7 +33,7 @@ RenderStats CountDrawCalls(const FrameData& frame) {
     }
     s.drawCalls += static_cast<int>(frame.opaque.size() + frame.transparent.size());
     if (!frame.effects.empty()) ++s.drawCalls;
-    if (frame.post) ++s.drawCalls;
+    if (frame.post) s.drawCalls += (PostFilterDraws(frame) ? 1 : 0) + (PostVignetteDraws(frame) ? 1 : 0);
   }
   s.overlayDrawCalls = static_cast<int>(frame.overlay.commands().size());
   s.drawCalls += s.overlayDrawCalls;

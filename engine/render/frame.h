@@ -105,5 +105,8 @@ struct RenderStats {
 
 // The draw calls `frame` takes, in the order above.
 [[nodiscard]] RenderStats CountDrawCalls(const FrameData& frame);
+// The post pass is up to two full-screen draws: the colour filter, then the vignette.
+[[nodiscard]] bool PostFilterDraws(const FrameData& frame);
+[[nodiscard]] bool PostVignetteDraws(const FrameData& frame);
 
 }  // namespace qd

@@ -1,11 +1,10 @@
-// The OpenGL 3.3 core backend.
+// The OpenGL backend: OpenGL 3.3 core, or OpenGL ES 3.0 / WebGL 2, with the same code
+// and shaders (only the shaders' version line differs).
 //
 //   1. Programs and GPU resources (meshes, textures, streamed buffers)
 //   2. The frame: shadow map, scene, effects, post pass, overlay
 //   3. Read-back and graphics memory
 #include "engine/render/gl_backend.h"
-
-#include <epoxy/gl.h>
 
 #include <SDL.h>
 
@@ -15,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -25,9 +25,10 @@ namespace {
 
 // ==== 1. Programs and GPU resources =====================================================
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+GLuint Compile(GLenum kind, const char* preamble, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {preamble, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -41,10 +42,10 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
   return s;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+GLuint Link(const char* preamble, const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, preamble, vertex, error);
   if (vs == 0) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, error);
   if (fs == 0) {
     glDeleteShader(vs);
     return 0;
@@ -128,7 +129,7 @@ class GlBackend final : public RenderBackend {
   MeshProgram mesh_{};
   GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
-  GLint postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
+  GLint postVignette_ = -1, postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
   GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1, fxCameraPos_ = -1;
   GLint ovScreen_ = -1, ovTexture_ = -1;
 
@@ -166,16 +167,21 @@ GlBackend::~GlBackend() {
 }
 
 bool GlBackend::Init(std::string* error) {
-  if (epoxy_gl_version() < 33) {
-    if (error != nullptr) *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version());
+  const gl::ContextKind context = gl::CurrentContext();
+  if (context.version < (context.es ? 30 : 33)) {
+    if (error != nullptr) {
+      *error = std::string(context.es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the context offers " +
+               std::to_string(context.version);
+    }
     return false;
   }
-  mesh_.id = Link(glsl::kMeshVertex, glsl::kMeshFragment, error);
-  shadowProgram_ = Link(glsl::kShadowVertex, glsl::kShadowFragment, error);
-  backgroundProgram_ = Link(glsl::kFullScreenVertex, glsl::kBackgroundFragment, error);
-  postProgram_ = Link(glsl::kFullScreenVertex, glsl::kPostFragment, error);
-  effectProgram_ = Link(glsl::kEffectVertex, glsl::kEffectFragment, error);
-  overlayProgram_ = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, error);
+  const char* pre = context.es ? glsl::kEsPreamble : glsl::kDesktopPreamble;
+  mesh_.id = Link(pre, glsl::kMeshVertex, glsl::kMeshFragment, error);
+  shadowProgram_ = Link(pre, glsl::kShadowVertex, glsl::kShadowFragment, error);
+  backgroundProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kBackgroundFragment, error);
+  postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
+  effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
+  overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
   if (mesh_.id == 0 || shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
       overlayProgram_ == 0) {
     return false;
@@ -200,6 +206,7 @@ bool GlBackend::Init(std::string* error) {
   shadowVP_ = loc(shadowProgram_, "uShadowVP");
   bgTop_ = loc(backgroundProgram_, "uTop");
   bgBottom_ = loc(backgroundProgram_, "uBottom");
+  postVignette_ = loc(postProgram_, "uVignette");
   postFilter_ = loc(postProgram_, "uFilter");
   postIntensity_ = loc(postProgram_, "uIntensity");
   postSmoothness_ = loc(postProgram_, "uSmoothness");
@@ -390,7 +397,7 @@ void GlBackend::ShadowPass(const FrameData& f) {
     shadowMapSize_ = f.shadowMapSize;
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -399,7 +406,8 @@ void GlBackend::ShadowPass(const FrameData& f) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -510,15 +518,24 @@ void GlBackend::PostPass(const FrameData& f) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_SRC1_COLOR);
   glUseProgram(postProgram_);
-  glUniform3f(postFilter_, f.colorFilter.r, f.colorFilter.g, f.colorFilter.b);
-  glUniform1f(postIntensity_, f.vignetteIntensity);
-  glUniform1f(postSmoothness_, f.vignetteSmoothness);
-  glUniform3f(postColor_, f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++counting_.drawCalls;
+  if (PostFilterDraws(f)) {
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    glUniform1i(postVignette_, 0);
+    glUniform3f(postFilter_, f.colorFilter.r, f.colorFilter.g, f.colorFilter.b);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++counting_.drawCalls;
+  }
+  if (PostVignetteDraws(f)) {
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1i(postVignette_, 1);
+    glUniform1f(postIntensity_, f.vignetteIntensity);
+    glUniform1f(postSmoothness_, f.vignetteSmoothness);
+    glUniform3f(postColor_, f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++counting_.drawCalls;
+  }
   glDisable(GL_BLEND);
 }
 
@@ -597,11 +614,11 @@ bool GlBackend::ReadPixels(PixelImage& out) {
 
 void GlBackend::QueryGraphicsMemory() {
   int mb = 0;
-  if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+  if (gl::HasExtension("GL_NVX_gpu_memory_info")) {
     GLint kb = 0;
     glGetIntegerv(0x9048, &kb);  // GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX
     mb = kb / 1024;
-  } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+  } else if (gl::HasExtension("GL_ATI_meminfo")) {
     GLint kb[4] = {};
     glGetIntegerv(0x87FC, kb);  // TEXTURE_FREE_MEMORY_ATI
     mb = kb[0] / 1024;

@@ -1,5 +1,5 @@
 #pragma once
-// The OpenGL 3.3 core backend. Needs a current GL context (the Window makes one); the
+// The OpenGL backend (3.3 core, or ES 3.0 / WebGL 2). Needs a current GL context (the Window makes one); the
 // backend must be destroyed while that context is still current.
 #include <memory>
 #include <string>

@@ -1,14 +1,23 @@
 #pragma once
-// GLSL 3.30 sources of the OpenGL backend (internal to gl_backend.cpp).
+// GLSL sources of the OpenGL backend (internal to gl_backend.cpp), written once for
+// GLSL 3.30 core and GLSL ES 3.00: the backend puts the version line of the context in
+// front (kDesktopPreamble or kEsPreamble). Each source therefore starts without one, and
+// uses only what both languages share.
 //
 // Packed colours arrive as four normalised bytes in memory order A B G R (0xRRGGBBAA
 // stored little-endian), hence the .wzyx swizzles.
 
 namespace qd::glsl {
 
+// Precision statements are accepted (and ignored) by desktop GLSL as well.
+#define QD_GLSL_PRECISION "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+inline constexpr const char* kDesktopPreamble = "#version 330 core\n" QD_GLSL_PRECISION;
+inline constexpr const char* kEsPreamble = "#version 300 es\n" QD_GLSL_PRECISION;
+#undef QD_GLSL_PRECISION
+
 // ---- lit and unlit meshes, instanced ----------------------------------------------
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iModel0;
@@ -58,7 +67,7 @@ void main() {
   "  return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                            \
   "}\n"
 
-inline constexpr const char* kMeshFragment = "#version 330 core\n" QD_GLSL_FOG R"(
+inline constexpr const char* kMeshFragment = QD_GLSL_FOG R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -93,7 +102,7 @@ void main() {
 
 // ---- shadow map ------------------------------------------------------------
 
-inline constexpr const char* kShadowVertex = R"(#version 330 core
+inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
@@ -105,13 +114,13 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragment = R"(#version 330 core
+inline constexpr const char* kShadowFragment = R"(
 void main() {}
 )";
 
 // ---- full-screen passes: one triangle covering the screen ---------------------
 
-inline constexpr const char* kFullScreenVertex = R"(#version 330 core
+inline constexpr const char* kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -120,7 +129,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBackgroundFragment = R"(#version 330 core
+inline constexpr const char* kBackgroundFragment = R"(
 in vec2 vUv;
 out vec4 oColor;
 uniform vec4 uTop;
@@ -128,27 +137,32 @@ uniform vec4 uBottom;
 void main() { oColor = mix(uBottom, uTop, clamp(vUv.y, 0.0, 1.0)); }
 )";
 
-// Post pass with dual-source blending: result = add + scene × mul.
-inline constexpr const char* kPostFragment = R"(#version 330 core
+// Post pass, two blended draws (GLES has no dual-source blending): first the scene times
+// the colour filter (blend zero, source colour), then the vignette laid over it
+// (premultiplied: blend one, one minus source alpha).
+inline constexpr const char* kPostFragment = R"(
 in vec2 vUv;
-layout(location = 0, index = 0) out vec4 oAdd;
-layout(location = 0, index = 1) out vec4 oMul;
+out vec4 oColor;
+uniform int uVignette;
 uniform vec3 uFilter;
 uniform float uIntensity;
 uniform float uSmoothness;
 uniform vec3 uVignetteColor;
 void main() {
+  if (uVignette == 0) {
+    oColor = vec4(uFilter, 1.0);
+    return;
+  }
   float r = length((vUv - 0.5) * 2.0) * 0.70710678;  // 0 at the centre, 1 in the corners
   float start = mix(0.75, 0.05, uSmoothness);
   float a = uIntensity * smoothstep(start, 1.0, r);
-  oAdd = vec4(uVignetteColor * a, 0.0);
-  oMul = vec4(uFilter * (1.0 - a), 1.0);
+  oColor = vec4(uVignetteColor * a, a);
 }
 )";
 
 // ---- effects: particles and lines ------------------------------------------------
 
-inline constexpr const char* kEffectVertex = R"(#version 330 core
+inline constexpr const char* kEffectVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in float aSoft;
@@ -167,7 +181,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kEffectFragment = "#version 330 core\n" QD_GLSL_FOG R"(
+inline constexpr const char* kEffectFragment = QD_GLSL_FOG R"(
 in vec3 vWorld;
 in vec2 vUv;
 in float vSoft;
@@ -183,7 +197,7 @@ void main() {
 
 // ---- overlay (interface) ----------------------------------------------------------
 
-inline constexpr const char* kOverlayVertex = R"(#version 330 core
+inline constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -197,7 +211,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
+inline constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;

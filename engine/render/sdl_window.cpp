@@ -1,10 +1,10 @@
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <string_view>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/window.h"
 
@@ -53,6 +53,13 @@ bool MapKey(SDL_Keycode code, Key& key) {
   }
 }
 
+// GLES 3 where it is the only kind (the browser), or when QD_GL=es asks for it (to check
+// the phone's code path on the desktop).
+bool WantsGles() {
+  const char* asked = SDL_getenv("QD_GL");
+  return gl::kEsOnly || (asked != nullptr && std::string_view(asked) == "es");
+}
+
 }  // namespace
 
 bool VideoAvailable() {
@@ -72,9 +79,10 @@ Window::~Window() = default;
 std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error) {
   if (!StartVideo(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
+  const bool es = WantsGles();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -89,7 +97,9 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error)
   }
   impl->context = SDL_GL_CreateContext(impl->window);
   if (impl->context == nullptr) {
-    if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    if (error != nullptr) {
+      *error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError();
+    }
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);

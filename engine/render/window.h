@@ -1,5 +1,6 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), high-DPI
+// The game's window: SDL2 with an OpenGL 3.3 core context (through libepoxy), or an
+// OpenGL ES 3.0 one in the browser and when the environment sets QD_GL=es; high-DPI
 // aware, vsync on by default. Its event pump feeds the world's Input: the left mouse
 // button or the first finger is the primary pointer (pixels from the bottom-left of the
 // drawable area), plus the keys Input knows; closing the window asks the loop to end.

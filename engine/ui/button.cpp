@@ -60,36 +60,36 @@ bool DrawnAbove(const Clickable& a, const Clickable& b) {
   return DrawnLaterInTree(a.transform(), b.transform());
 }
 
-// The press of one world's primary pointer: which widget it went down on.
+// The press of one world's primary pointer: which widget it went down on. Settled at the
+// input stage, before any frame step, so that the game never sees a press that a widget
+// is in the way of (see Input).
 class PressTracker final : public WorldSystem {
  public:
   static PressTracker& Of(World& world) {
     if (PressTracker* t = world.GetSystem<PressTracker>()) return *t;
-    return world.AddSystem(std::make_unique<PressTracker>());
+    return world.AddSystem(std::make_unique<PressTracker>(world));
   }
 
-  PressTracker() { candidates_.reserve(32); }
+  explicit PressTracker(World& world) : world_(world) { candidates_.reserve(32); }
 
-  // Settles once per frame which widget a press that went down in this frame belongs to.
-  void ResolveDown(World& world) {
-    const uint64_t frame = world.time().frameCount;
-    if (resolvedFrame_ == frame) return;
-    resolvedFrame_ = frame;
-    const Vec2 point = world.input().mousePosition();
+  void InputStep(Input& input) override {
+    if (!input.pointerWentDown()) return;
+    const Vec2 point = input.mousePosition();
     candidates_.clear();
-    world.FindObjectsOfType<Clickable>(candidates_);
+    world_.FindObjectsOfType<Clickable>(candidates_);
     Clickable* best = nullptr;
     for (Clickable* c : candidates_) {
       if (!c->blocksPresses() || !c->HitTest(point)) continue;
       if (best == nullptr || DrawnAbove(*c, *best)) best = c;
     }
+    if (best != nullptr) input.ClaimPointer();
     pressed = best != nullptr && best->acceptsPresses() ? best : nullptr;
   }
 
   Ref<Clickable> pressed;
 
  private:
-  uint64_t resolvedFrame_ = UINT64_MAX;
+  World& world_;
   std::vector<Clickable*> candidates_;
 };
 
@@ -124,20 +124,20 @@ bool Clickable::acceptsPresses() const {
 
 bool Clickable::isPressed() const {
   const PressTracker* t = world().GetSystem<PressTracker>();
-  return t != nullptr && t->pressed.Get() == this && world().input().GetMouseButton(0);
+  return t != nullptr && t->pressed.Get() == this && world().input().pointerHeld();
 }
+
+void Clickable::Awake() { PressTracker::Of(world()); }
 
 void Clickable::Update() {
   const Input& input = world().input();
-  const bool down = input.GetMouseButtonDown(0);
-  const bool up = input.GetMouseButtonUp(0);
-  if (!down && !up) return;
+  if (!input.pointerWentUp()) return;
   PressTracker& tracker = PressTracker::Of(world());
-  if (down) tracker.ResolveDown(world());
-  if (up && tracker.pressed.Get() == this) {
-    tracker.pressed.Reset();
-    if (acceptsPresses() && HitTest(input.mousePosition())) OnClick();
-  }
+  if (tracker.pressed.Get() != this) return;
+  tracker.pressed.Reset();
+  // A finger that slides off in the very frame it lifts still means the widget it was on.
+  const bool over = HitTest(input.mousePosition()) || HitTest(input.previousPointerPosition());
+  if (acceptsPresses() && over) OnClick();
 }
 
 void Clickable::OnDisable() {

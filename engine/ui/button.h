@@ -11,8 +11,11 @@
 // `interactable` and no such CanvasGroup is non-interactable. A press on a widget in the
 // way that does not take presses does nothing: it never reaches what lies below.
 //
-// Presses are read in the frame step; a press and its release fed before the same frame
-// count as a click in that frame. Steady frames allocate nothing.
+// A press that goes down on a widget in the way belongs to the interface (Input): the game's
+// readers never see it, so a button over the game area never starts the game's action.
+// The owner is settled at the input stage; the click is read in the frame step; a press and
+// its release fed before the same frame count as a click in that frame. A release that
+// slides off the widget within its last frame still clicks. Steady frames allocate nothing.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +45,7 @@ class Clickable : public Component {
   // The widget has the current press (it went down on it and is not yet released).
   [[nodiscard]] bool isPressed() const;
 
+  void Awake() final;
   void Update() final;
   // Drops a press the widget holds: a widget switched off and on again does not click.
   void OnDisable() final;

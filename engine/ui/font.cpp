@@ -8,14 +8,21 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/content/content.h"
 
 namespace qd {
 namespace {
 
-constexpr const char* kDejaVuDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kRasterSizes[] = {12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128};
 constexpr int kAtlasWidth = 512;
 constexpr int kMaxAtlasHeight = 4096;
+
+// The game's fonts ship with its content, with their licence, on every platform.
+std::string FontDirectory() { return Content::root() + "/fonts/"; }
+
+bool IsPlainFontFileName(std::string_view file) {
+  return !file.empty() && file.find_first_of("/\\") == std::string_view::npos && file.find("..") == std::string_view::npos;
+}
 
 bool StartTtf() {
   if (TTF_WasInit() != 0) return true;
@@ -34,7 +41,7 @@ Font::Font(std::string path) : path_(std::move(path)) {}
 Font::~Font() = default;
 
 std::shared_ptr<const Font> Font::Default() {
-  static const std::shared_ptr<const Font> font = std::make_shared<const Font>(std::string(kDejaVuDir) + "DejaVuSans.ttf");
+  static const std::shared_ptr<const Font> font = std::make_shared<const Font>(FontDirectory() + "DejaVuSans.ttf");
   return font;
 }
 
@@ -42,10 +49,8 @@ std::shared_ptr<const Font> Font::Find(std::string_view name) {
   if (auto f = Assets::Get<Font>(name)) return f;
   if (name == "DejaVuSans") return Default();
   // Only plain file names: a name never reaches outside the font folder.
-  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos) {
-    return nullptr;
-  }
-  std::string path = std::string(kDejaVuDir) + std::string(name) + ".ttf";
+  if (!IsPlainFontFileName(name)) return nullptr;
+  std::string path = FontDirectory() + std::string(name) + ".ttf";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
   auto font = std::make_shared<const Font>(std::move(path));
@@ -56,13 +61,20 @@ std::shared_ptr<const Font> Font::Find(std::string_view name) {
 void Font::Add(std::string_view name, std::shared_ptr<const Font> font) { Assets::Add(kAssetKind, name, std::move(font)); }
 
 void RegisterFonts() {
-  Assets::Add(Font::kAssetKind, "DejaVuSans", Font::Default());
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(kDejaVuDir, ec)) {
-    if (entry.path().extension() != ".ttf") continue;
-    const std::string name = entry.path().stem().string();
-    if (name != "DejaVuSans") Assets::Add(Font::kAssetKind, name, std::make_shared<const Font>(entry.path().string()));
-  }
+  Assets::RegisterKind<FontDesc, Font>([](const FontDesc& d, AssetContext& ctx) -> std::shared_ptr<const Font> {
+    if (!IsPlainFontFileName(d.file) || !d.file.ends_with(".ttf")) {
+      ctx.Error("file", "must be the name of a .ttf file in the content folder's fonts/");
+      return nullptr;
+    }
+    if (d.file == "DejaVuSans.ttf") return Font::Default();  // one atlas set for the default face
+    std::string path = FontDirectory() + d.file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      ctx.Error("file", "there is no font file '" + path + "'");
+      return nullptr;
+    }
+    return std::make_shared<const Font>(std::move(path));
+  });
 }
 
 int Font::RasterSize(int pixelSize) {
@@ -80,7 +92,7 @@ FontAtlas* Font::AtlasFor(int pixelSize) const {
   if (f == nullptr) {
     failed_ = true;
     Log::Error("ui: cannot read the font '" + path_ + "': " + TTF_GetError() +
-               " (install fonts-dejavu-core, or name a font file that exists)");
+               " (the game's fonts are in the content folder's fonts/)");
     return nullptr;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

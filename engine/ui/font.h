@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/reflect.h"
 #include "engine/render/texture.h"
 
 namespace qd {
@@ -29,10 +30,10 @@ class Font {
 
   [[nodiscard]] const std::string& path() const { return path_; }
 
-  // DejaVuSans from fonts-dejavu-core.
+  // DejaVuSans from the content folder's fonts/.
   [[nodiscard]] static std::shared_ptr<const Font> Default();
-  // A font in the asset store, or a DejaVu face by file name ("DejaVuSans-Bold"); null
-  // when neither.
+  // A font in the asset store, or one that content/fonts.json lists ("DejaVuSans-Bold");
+  // null when neither.
   [[nodiscard]] static std::shared_ptr<const Font> Find(std::string_view name);
   static void Add(std::string_view name, std::shared_ptr<const Font> font);
 
@@ -83,8 +84,15 @@ class FontAtlas {
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };
 
-// Puts the DejaVu faces of fonts-dejavu-core into the asset store by file name
-// ("DejaVuSans", "DejaVuSans-Bold", ...), for content files' "font" fields.
+// A font as the content lists it (content/fonts.json): a TrueType file of the content
+// folder's fonts/, where the fonts ship with their licence.
+struct FontDesc {
+  std::string file;  // "DejaVuSans-Bold.ttf"
+  static constexpr std::string_view TypeName() { return "FontDesc"; }
+  static void DescribeFields(FieldList<FontDesc>& f) { f.Add("file", &FontDesc::file); }
+};
+
+// Lets content files name the fonts of content/fonts.json ("font": "DejaVuSans-Bold").
 void RegisterFonts();
 
 // Code points of UTF-8 text; bad bytes read as U+FFFD.

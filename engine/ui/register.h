@@ -1,6 +1,6 @@
 #pragma once
 // Makes the interface components known by name to the content loader, and puts the
-// DejaVu fonts into the asset store (RegisterFonts).
+// fonts of the content folder into the asset store (RegisterFonts).
 namespace qd {
 void RegisterUiComponents();
 }

@@ -322,6 +322,9 @@ Routine GameMgr::LevelSolved() {
   if (PlayerCtrl* player = PlayerCtrl::Instance()) player->PlayHappyAnim();
   co_await WaitForSeconds{1.5f};
   StartCoroutine(ShowAds(0));
+  // An advertisement holds the game (no game time passes while it shows); the message
+  // comes once it is gone, so the player sees it for its whole time.
+  while (Ads::Get().isShowingInterstitial()) co_await NextFrame{};
   if (MenuController* menu = MenuController::Instance()) menu->ShowLevelPassMenu(currentLevelNum);
   OnLevelSolved.Raise();
   for (const Ref<GameObject>& ref : listSections) {
@@ -337,8 +340,11 @@ void GameMgr::SaveData() {
   globalScore = globalScore + curScore + kLevelBonusPoints;
   curScore += kLevelBonusPoints;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
-  Prefs::SetInt(GlobalScore_PPK, globalScore);
   ShowGainOverPlayer("100");
+  // One save: a total counted without the level it came from would be counted again when
+  // the level is replayed.
+  Prefs::Batch save;
+  Prefs::SetInt(GlobalScore_PPK, globalScore);
   Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
 }
 

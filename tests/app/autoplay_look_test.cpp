@@ -205,7 +205,9 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
   EXPECT_LT(Count(marked, mirrored, Light), 100);
 
   // The level-passed message in green across the middle, once the bot has cleared level 0.
+  // The advertisement that may come first holds the game; the message runs after it.
   ASSERT_TRUE(StepUntil([&] { return !record.solved().empty(); }, 120)) << "level 0 not solved";
+  ASSERT_TRUE(StepUntil([&] { return !Ads::Get().isShowingInterstitial(); }, 5)) << "the advertisement stayed";
   for (int i = 0; i < 36; ++i) Step();
   const PixelImage passed = Shot("level-passed");
   const int green = Count(passed, {0, kHeight / 2, kWidth, kHeight / 2 + 100},

@@ -27,6 +27,12 @@ struct ErrorCase {
 
 const char* kTemplateT = R"({"name": "T", "children": [{"name": "Body"}]})";
 
+// A value nested `depth` lists deep in a field, followed by a later key of the same object.
+std::string DeepField(int depth) {
+  return "{\"objects\": [{\"components\": {\"Everything\": {\"numbers\": " + std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']') + ", \"count\": 1}}}]}";
+}
+
 const std::vector<ErrorCase>& Cases() {
   static const std::vector<ErrorCase> cases = {
       {"bad JSON",
@@ -104,6 +110,20 @@ const std::vector<ErrorCase>& Cases() {
       {"layer out of range",
        {{"scenes/Main.json", R"({"objects": [{"layer": 40}]})"}}, "scenes/Main.json", "/objects/0/layer", 0,
        "40 is not a layer"},
+      {"a value nested far too deep",
+       {{"scenes/Main.json", "{\n" + DeepField(100000).substr(1)}},
+       "scenes/Main.json", "", 2, "nested too deeply (more than 256 levels"},
+      {"objects nested far too deep in a template",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T"}]})"},
+        {"templates/T.json", [] {
+           std::string s;
+           for (int i = 0; i < 5000; ++i) s += "{\"children\": [";
+           return s;
+         }()}},
+       "templates/T.json", "", 1, "nested too deeply"},
+      {"a value just inside the file's limit is the field's problem",
+       {{"scenes/Main.json", DeepField(250)}},
+       "scenes/Main.json", "/objects/0/components/Everything/numbers/0", 0, "expected a whole number"},
       {"malformed component key",
        {{"scenes/Main.json", R"({"objects": [{"components": {"Marker#0": {}}}]})"}},
        "scenes/Main.json", "/objects/0/components/Marker#0", 0, "is not a component key"},

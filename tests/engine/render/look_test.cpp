@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gradient_background.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -113,6 +115,16 @@ std::shared_ptr<const Mesh> TwoSlotPanel() {
   m->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
   m->RecalculateNormals();
   return m;
+}
+
+// QD_GL=es (the second run of these tests) must really draw through OpenGL ES 3, the
+// phones' and browsers' path; otherwise a desktop context.
+TEST_F(LookTest, TheContextIsTheKindTheEnvironmentAsksFor) {
+  const char* asked = std::getenv("QD_GL");
+  const gl::ContextKind kind = gl::CurrentContext();
+  const bool es = asked != nullptr && std::string(asked) == "es";
+  EXPECT_EQ(kind.es, es) << reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  EXPECT_GE(kind.version, es ? 30 : 33);
 }
 
 TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
@@ -252,7 +264,7 @@ TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {
 }
 
 TEST_F(LookTest, InterfaceDrawsOverTheSceneWhereItsRectanglesAre) {
-  if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "DejaVuSans is not installed";
+  if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "content/fonts/DejaVuSans.ttf cannot be read";
   GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
   sky.topColor = sky.bottomColor = Color{0.1f, 0.1f, 0.3f, 1};
   GameObject& canvasObj = world.CreateObject("Canvas");

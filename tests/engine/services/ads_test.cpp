@@ -134,6 +134,39 @@ TEST(AdInterstitial, AdsSystemGivesTheServiceRealTime) {
   Ads::Set(nullptr);
 }
 
+TEST(AdInterstitial, AShowStopsGameTimeAndTakesEveryPress) {
+  Ads::Set(std::make_unique<AdService>(Timed(0)));
+  {
+    World world;
+    AdsSystem& system = AdsSystem::Of(world);
+    RecordingPanel panel;
+    Ads::Get().SetInterstitialPresenter(&panel);
+    Time::SetTimeScale(0.5f);  // slow motion when the show begins
+    Ads::Get().LoadInterstitialAd();
+    world.Tick(0.02f);
+    Ads::Get().ShowInterstitialAd();
+    world.Tick(0.02f);
+    EXPECT_TRUE(system.holdingTime());
+    const double stoppedAt = world.time().time;
+    world.input().PointerDown({10, 10});
+    world.Tick(0.1f);
+    EXPECT_EQ(world.time().time, stoppedAt);
+    EXPECT_FALSE(world.input().GetMouseButton(0));
+    panel.PressClose();  // the press that began on the advertisement stays its own
+    world.Tick(0.02f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    world.input().PointerUp({10, 10});
+    EXPECT_FALSE(world.input().GetMouseButtonUp(0));
+    world.Tick(0.02f);
+    EXPECT_GT(world.time().time, stoppedAt);
+    world.input().PointerDown({10, 10});  // after the show the game has its presses again
+    world.Tick(0.02f);
+    EXPECT_TRUE(world.input().GetMouseButton(0));
+    Ads::Get().SetInterstitialPresenter(nullptr);
+  }
+  Ads::Set(nullptr);
+}
+
 class AdConsentTest : public ::testing::Test {
  protected:
   void SetUp() override { Prefs::OpenInMemory(); }

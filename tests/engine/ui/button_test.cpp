@@ -26,6 +26,21 @@ class Pinged final : public Component {
   static void DescribeFields(FieldList<Pinged>& f) { f.Method("Ping", &Pinged::Ping); }
 };
 
+// The game's side of the pointer: what a component reading the input as the game does
+// saw in its frame steps.
+class GamePointer final : public Component {
+  QD_COMPONENT(GamePointer)
+
+ public:
+  int downs = 0, ups = 0, heldFrames = 0;
+  void Update() override {
+    const Input& in = world().input();
+    downs += in.GetMouseButtonDown(0) ? 1 : 0;
+    ups += in.GetMouseButtonUp(0) ? 1 : 0;
+    heldFrames += in.GetMouseButton(0) ? 1 : 0;
+  }
+};
+
 // The screen is 360×640 and the canvas is laid out for 720×1280 (scale 0.5), centred at
 // (180, 320): a 200×100 button at the canvas centre covers x 130..230, y 295..345.
 class ButtonTest : public UiTest {
@@ -62,7 +77,7 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseInsideTheScreenRectangle) {
   } cases[] = {
       {"inside", {180, 320}, {185, 322}, true},
       {"on the corners", {130, 295}, {230, 345}, true},
-      {"released outside", {180, 320}, {240, 320}, false},
+      {"slid off a frame before the release", {180, 320}, {240, 320}, false},
       {"pressed outside, released inside", {129, 320}, {180, 320}, false},
       {"above it", {180, 346}, {180, 346}, false},
   };
@@ -71,6 +86,8 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseInsideTheScreenRectangle) {
     clicks.clear();
     Press(c.down);
     EXPECT_EQ(ok.isPressed(), c.down.x >= 130 && c.down.y <= 345);
+    world.input().PointerMove(c.up);
+    world.Tick(1.0f / 60);
     Release(c.up);
     EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u);
     EXPECT_FALSE(ok.isPressed());
@@ -159,6 +176,57 @@ TEST_F(ButtonTest, DeactivatedBetweenPressAndReleaseDoesNotClick) {
   EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(ButtonTest, APressOnAWidgetNeverReachesTheGame) {
+  // The game's reader steps before the widgets, so the owner must be settled before either.
+  GamePointer& game = world.CreateObject("Game").AddComponent<GamePointer>();
+  Button& ok = MakeButton("ok");
+  Button& greyed = MakeButton("greyed", {0, 200}, {200, 100});  // x 130..230, y 395..445
+  greyed.interactable = false;
+  world.Tick(1.0f / 60);
+
+  Press({180, 320});
+  Press({181, 321});  // held on: still the button's
+  Release({180, 320});
+  EXPECT_EQ(clicks, std::vector<std::string>{"ok"});
+  EXPECT_EQ(game.downs + game.ups + game.heldFrames, 0);
+
+  Click({180, 420});  // a greyed-out widget takes nothing, and still covers the game
+  EXPECT_EQ(game.downs + game.ups, 0);
+
+  // Beside the widgets the game has the whole press, also when it ends over a button.
+  Press({20, 20});
+  Release({180, 320});
+  EXPECT_EQ(game.downs, 1);
+  EXPECT_EQ(game.ups, 1);
+  EXPECT_EQ(game.heldFrames, 1);
+  EXPECT_EQ(clicks.size(), 1u);
+
+  // A widget switched off while pressed leaves the press with the interface.
+  Press({180, 320});
+  ok.gameObject().SetActive(false);
+  Release({180, 320});
+  EXPECT_EQ(game.ups, 1);
+  ok.gameObject().SetActive(true);
+  Click({180, 320});  // and the next press on it is a click again
+  EXPECT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(game.downs, 1);
+}
+
+TEST_F(ButtonTest, AFingerSlidingOffInTheFrameItLiftsStillClicks) {
+  MakeButton("ok");
+  world.Tick(1.0f / 60);
+  Press({180, 320});
+  world.input().PointerMove({300, 320});
+  Release({300, 320});
+  EXPECT_EQ(clicks.size(), 1u);
+
+  Press({180, 320});  // slid off a frame before it lifted: no click
+  world.input().PointerMove({300, 320});
+  world.Tick(1.0f / 60);
+  Release({300, 320});
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(ButtonTest, ContentCallsRunTheNamedMethodOnTheTarget) {
   GameObject& target = world.CreateObject("Target");
   Pinged& pinged = target.AddComponent<Pinged>();
@@ -191,7 +259,9 @@ TEST_F(ButtonTest, ToggleFlipsOnEachClickAndShowsItsState) {
   EXPECT_FALSE(t.isOn());
   EXPECT_FALSE(mark.enabled());
   Press({180, 320});
-  Release({300, 320});  // released outside: no click
+  world.input().PointerMove({300, 320});
+  world.Tick(1.0f / 60);
+  Release({300, 320});  // slid off before the release: no click
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 
   t.SetIsOn(false);  // no change, no notification

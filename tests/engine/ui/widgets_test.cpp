@@ -165,7 +165,7 @@ TEST_F(UiTest, WorldSpaceCanvasesAreSeenThroughTheMainCamera) {
 class TextTest : public UiTest {
  protected:
   void SetUp() override {
-    if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "DejaVuSans is not installed (fonts-dejavu-core)";
+    if (Font::Default()->AtlasFor(16) == nullptr) GTEST_SKIP() << "content/fonts/DejaVuSans.ttf cannot be read";
   }
 };
 

@@ -203,7 +203,7 @@ TEST_F(FloatingTextTest, StyleSetsOutlineIconFontAndText) {
   Setting<Vec2>(lined, "iconSize") = {32, 24};
   Setting<int>(lined, "fontSize") = 33;
   const std::shared_ptr<const Font> bold = Font::Find("DejaVuSans-Bold");
-  ASSERT_NE(bold, nullptr) << "fonts-dejavu-core is missing";
+  ASSERT_NE(bold, nullptr) << "content/fonts/DejaVuSans-Bold.ttf is missing";
   Setting<std::shared_ptr<const Font>>(lined, "font") = bold;
   StartManager(1);
 

@@ -39,7 +39,7 @@ void RegisterClasses() {
   RegisterMenuGameComponents();
 }
 
-// The game's templates plus the test scene, as a content root of their own for the test's
+// The game's templates and fonts plus the test scene, as a content root of their own for the test's
 // life (a scene file must sit under the root's scenes/).
 class MenuContent {
  public:
@@ -48,6 +48,8 @@ class MenuContent {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(SourceDir() / "content" / "templates", dir_ / "templates", fs::copy_options::recursive);
+    fs::copy(SourceDir() / "content" / "fonts", dir_ / "fonts", fs::copy_options::recursive);
+    fs::copy(SourceDir() / "content" / "fonts.json", dir_ / "fonts.json");
     fs::copy(SourceDir() / "content" / "test" / "menu", dir_, fs::copy_options::recursive);
     Content::SetRoot(dir_.string());
   }
