@@ -85,29 +85,33 @@ TEST_F(ShootBack, ACountedKillStaysDownUntilItsSectionCountsItAgain) {
   EXPECT_TRUE(NoneKinematic(enemy.gameObject()));
   EXPECT_FALSE(enemy.GetComponent<Animator>()->enabled());
 
-  // The player's death counts the section again; the revival 3 seconds out stands it up.
-  player->Ragdoll(true);
+  // A passed section restored, hidden and shown again: its enemy stands 3 seconds after it
+  // appears.
+  section.GetComponent<SectionData>()->InitData();
   EXPECT_FALSE(enemy.KillCounted());
+  section.SetActive(false);
+  Run(0.5f);
+  section.SetActive(true);
   Run(2.9f);
   EXPECT_TRUE(enemy.aimed);
   Run(0.15f);
   EXPECT_FALSE(enemy.aimed);
   EXPECT_TRUE(AllKinematic(enemy.gameObject()));
   EXPECT_TRUE(enemy.GetComponent<Animator>()->enabled());
-  // Standing again, the enemy's animation brings its body back on its feet.
-  Run(0.5f);
-  EXPECT_NEAR(Part(enemy, "Hips").localPosition().y, 1.0f, 0.01f);
-  EXPECT_NEAR(Part(enemy, test::kHead).position().y, 1.6f, 0.1f);
 
-  // A passed section restored and shown again: its enemy stands 3 seconds after it appears.
+  // The player's death counts the section again; the revival 3 seconds out stands it up.
   enemy.ShootMe(Part(enemy, test::kHead));
-  section.GetComponent<SectionData>()->InitData();
-  section.SetActive(false);
-  section.SetActive(true);
+  EXPECT_TRUE(enemy.KillCounted());
+  player->Ragdoll(true);
+  EXPECT_FALSE(enemy.KillCounted());
   Run(2.9f);
   EXPECT_TRUE(enemy.aimed);
   Run(0.15f);
   EXPECT_FALSE(enemy.aimed);
+  // Standing again, the enemy's animation brings its body back on its feet.
+  Run(0.5f);
+  EXPECT_NEAR(Part(enemy, "Hips").localPosition().y, 1.0f, 0.01f);
+  EXPECT_NEAR(Part(enemy, test::kHead).position().y, 1.6f, 0.1f);
 }
 
 TEST_F(ShootBack, AnUncountedRagdollDownWithinThreeSecondsOfEnablingStandsWhenThatResetEnds) {
