@@ -12,6 +12,7 @@
 #include "app/autoplay_run.h"
 #include "app/options.h"
 #include "app/register_components.h"
+#include "app/save_note.h"
 #include "app/window.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
@@ -93,6 +94,7 @@ int Run(const qd::app::Options& o) {
     w.frames = o.frames;
     w.screenshotPath = o.screenshot;
     w.checkAfterFrame = SceneLoadStatus;
+    qd::app::AddSaveProblemNote(world);
     if (o.autoplay) return RunWindowedAutoplay(world, o, w);
     return qd::app::RunWindowed(world, w);
   }
@@ -134,11 +136,25 @@ int main(int argc, char** argv) {
   } else {
     std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
     qd::Prefs::Open(dataDir / "prefs.sqlite");
+    if (!qd::Prefs::Store().persistent()) {
+      if (!o.dataDir.empty()) {
+        std::fprintf(stderr, "quickdraw: --data-dir '%s' cannot hold the saves (see above); name a folder the game can write\n",
+                     o.dataDir.c_str());
+        qd::Prefs::Close();
+        return 2;
+      }
+      std::fprintf(stderr, "quickdraw: progress will not be kept: the data folder '%s' cannot be used (see above)\n",
+                   dataDir.string().c_str());
+    }
     qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
   }
   // The bot's lines are the output; the game's own chatter stays out of the way.
   if (o.autoplay && o.headless) qd::Log::SetConsoleLevel(qd::LogLevel::Warning);
   int status = Run(o);
+  if (const int failed = qd::Prefs::Store().failedSaves(); failed > 0) {
+    std::fprintf(stderr, "quickdraw: %d save(s) failed during play; that progress was not kept (see above)\n", failed);
+    if (status == 0) status = qd::app::kExitSavesFailed;
+  }
   qd::Prefs::Close();
   return status;
 }

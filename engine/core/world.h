@@ -145,6 +145,7 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;
   std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<GameObject>> destroyBatch_;  // the destroys being done now
   std::vector<Ref<Component>> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<GameObject*> buildRoots_;

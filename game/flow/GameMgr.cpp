@@ -34,6 +34,28 @@ constexpr int kDeathsPerAdvert = 3;          // pacing: a showing once the count
 constexpr float kThemeFadeSec = 0.5f;         // walls, ground and background to a new theme
 constexpr float kNewLevelFogFadeSec = 2.0f;
 
+// The saved numbers stay in these ranges, so no sum or next level can overflow.
+constexpr int kMaxGlobalScore = 2'000'000'000;
+constexpr int kMaxLevelNum = 1'000'000;
+
+// a + b, held to ±kMaxGlobalScore.
+int AddScore(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, -kMaxGlobalScore, kMaxGlobalScore));
+}
+
+// A saved number the game does arithmetic on, clamped to 0..maxValue with a message when the
+// file holds something else (edited by hand, or written by another version).
+int ReadSaved(std::string_view key, int maxValue) {
+  const int stored = Prefs::GetInt(key, 0);
+  const int used = std::clamp(stored, 0, maxValue);
+  if (used != stored) {
+    Log::Warning("Saved " + std::string(key) + " " + std::to_string(stored) + " is outside 0 to " +
+                 std::to_string(maxValue) + "; playing with " + std::to_string(used) + ".");
+  }
+  return used;
+}
+
 // A rising score text over the player.
 void ShowGainOverPlayer(std::string_view text) {
   FloatingText* texts = FloatingText::instance.Get();
@@ -98,13 +120,13 @@ void GameMgr::Start() {
   if (deletePlayerPrefs) Prefs::DeleteAll();
   if (SystemInfo::graphicsMemorySize() < DeviceMinMem) QualitySettings::shadowDistance = 0;
 
-  globalScore = Prefs::GetInt(GlobalScore_PPK, 0);
+  globalScore = ReadSaved(GlobalScore_PPK, kMaxGlobalScore);
   curScore = 0;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
 
   if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
-  currentLevelNum = Prefs::GetInt(MaxPassedLevel_PPK, 0);
-  if (testingLevel != 0) currentLevelNum = testingLevel;
+  currentLevelNum = ReadSaved(MaxPassedLevel_PPK, kMaxLevelNum);
+  if (testingLevel != 0) currentLevelNum = std::clamp(testingLevel, 0, kMaxLevelNum);
 
   CreateSection();
   ShowLevelOnHud();
@@ -272,8 +294,8 @@ void GameMgr::CountEverySection() {
 // ---- scoring and the level flow -----------------------------------------------------
 
 void GameMgr::SetScore(int score) {
-  curScore += score;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
+  curScore = AddScore(curScore, score);
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(AddScore(curScore, globalScore));
 }
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
@@ -337,19 +359,19 @@ Routine GameMgr::LevelSolved() {
 }
 
 void GameMgr::SaveData() {
-  globalScore = globalScore + curScore + kLevelBonusPoints;
-  curScore += kLevelBonusPoints;
+  globalScore = std::max(0, AddScore(AddScore(globalScore, curScore), kLevelBonusPoints));
+  curScore = AddScore(curScore, kLevelBonusPoints);
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   ShowGainOverPlayer("100");
   // One save: a total counted without the level it came from would be counted again when
   // the level is replayed.
   Prefs::Batch save;
   Prefs::SetInt(GlobalScore_PPK, globalScore);
-  Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
+  Prefs::SetInt(MaxPassedLevel_PPK, std::min(currentLevelNum, kMaxLevelNum - 1) + 1);
 }
 
 void GameMgr::PrepareNewLevel() {
-  currentLevelNum += 1;
+  currentLevelNum = std::min(currentLevelNum, kMaxLevelNum - 1) + 1;
   CreateSection();
   if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
   ShowLevelOnHud();
@@ -366,7 +388,7 @@ void GameMgr::PlayerDied(bool obj) {
     runnerFrom = -1;  // standing at the start
   }
   curScore = 0;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {

@@ -1,5 +1,6 @@
 #include "game/flow/SectionData.h"
 
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
@@ -42,7 +43,9 @@ void SectionData::InitData() {
   NumOfEnemies = 0;
   // Alive or down, every enemy on an object active within the section counts: a hidden
   // section keeps the count it will have when it is shown.
-  for (EnemyScript* enemy : GetComponentsInChildren<EnemyScript>(true)) {
+  Scratch<EnemyScript*> enemies;
+  gameObject().GetComponentsInChildren(*enemies, true);
+  for (EnemyScript* enemy : *enemies) {
     if (!enemy->CompareTag("Enemy") || !ActiveWithin(enemy->gameObject(), transform())) continue;
     NumOfEnemies += 1;
     enemy->CountedAgain();

@@ -80,6 +80,7 @@ void PlayerCtrl::Start() {
   // An aim cycle marks at most two parts; room for more keeps the frame free of allocations.
   targets.reserve(8);
   crossList.reserve(8);
+  spareCrosses_.reserve(8);
   cycleTweens.reserve(32);
   if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);

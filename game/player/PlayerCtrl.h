@@ -107,8 +107,14 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void HandleRelease();
   void StartSweeps();
   void CastMarkingRay();
+  // A crosshair icon at a screen point: a hidden one of earlier cycles, else a new copy
+  // of aimPrefab; null without a template.
+  Transform* TakeCrosshair(Vec3 screen);
+  // Hides the crosshairs of the cycle and keeps them for the next.
+  void PutBackCrosshairs();
   void BuildDeadEyeSequence();
-  void AppendShot(Sequence& sequence, size_t index, Transform& part);
+  // The shot at targets[index].
+  void AppendShot(Sequence& sequence, size_t index);
   void CameraZoom(float x);
   void SetTimeScale(float x);
   void VignetteAmount(float x);
@@ -124,6 +130,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Routine IResetPlayer(float _time);
 
   Vec3 direction{0, 0, 1};  // run direction in world space
+  std::vector<Ref<Transform>> spareCrosses_;  // hidden crosshair icons for the next marks
 
   PostProcessProfile* postProfile = nullptr;   // postVolume's run-time profile
   ColorGradingSettings* colorG = nullptr;      // its colour grading

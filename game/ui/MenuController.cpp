@@ -176,7 +176,7 @@ void MenuController::HUDSetLevel(int levelNum) {
   if (Text* t = hudLevel.Get()) t->text = "Level " + std::to_string(levelNum);
   if (Text* t = floorLevelTxt.Get()) t->text = "Level " + std::to_string(levelNum);
   if (Text* t = hudFromLevel.Get()) t->text = std::to_string(levelNum);
-  if (Text* t = hudToLevel.Get()) t->text = std::to_string(levelNum + 1);
+  if (Text* t = hudToLevel.Get()) t->text = std::to_string(static_cast<long long>(levelNum) + 1);
 }
 
 void MenuController::HUDSetLevelProgressMax(float val) {
