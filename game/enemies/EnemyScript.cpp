@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/GameSound.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
@@ -102,6 +103,7 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
     if (Animator* animator = anim_.Get()) animator->SetEnabled(true);
     return;
   }
+  PlayGameSound(Holds(point.gameObject().name, "Head") ? GameSound::kHeadHit : GameSound::kBodyHit, point.position());
   if (aimed) {
     PushPart(point, kDownPush);
     CheckBodyPart(point);
