@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "app/register_components.h"
 #include "app/save_note.h"
 #include "app/window.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
@@ -77,6 +80,14 @@ int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::Wi
 int Run(const qd::app::Options& o) {
   qd::World world;
   qd::AdsSystem::Of(world);
+  // A screenshot needs real pixels: with no display, draw offscreen.
+  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const bool windowed = !o.headless && qd::app::DisplayAvailable();
+  // Heard only in a window; a picture is taken in silence, and headless runs never open a
+  // sound device. Added before the scene loads, so that its sounds are ready for the device.
+  if (windowed && o.screenshot.empty()) {
+    world.AddSystem(std::make_unique<qd::AudioSystem>(qd::CreateAudioBackend(/*headless=*/false)));
+  }
   if (!o.scene.empty()) {
     qd::LoadResult loaded = qd::SceneManager::LoadScene(o.scene);
     if (!loaded.ok) {
@@ -85,9 +96,7 @@ int Run(const qd::app::Options& o) {
       return 2;
     }
   }
-  // A screenshot needs real pixels: with no display, draw offscreen.
-  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!o.headless && qd::app::DisplayAvailable()) {
+  if (windowed) {
     qd::app::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
