@@ -26,7 +26,10 @@ Bounds MeshRenderer::bounds() const {
   return Bounds{centre, abs3 * local.extents};
 }
 
-void MeshRenderer::OnEnable() { RenderSystem::Of(world()).Register(*this, renderSlot_); }
+void MeshRenderer::OnEnable() {
+  ReservePropertyBlocks();
+  RenderSystem::Of(world()).Register(*this, renderSlot_);
+}
 
 void MeshRenderer::OnDisable() {
   if (auto* system = world().GetSystem<RenderSystem>()) system->Unregister(*this, renderSlot_);

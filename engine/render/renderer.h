@@ -5,6 +5,7 @@
 // Property blocks override material colours for this renderer only, either for the whole
 // renderer or for one material slot; the shared materials never change. A colour is
 // resolved per slot: the slot's block, else the renderer-wide block, else the material.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,11 @@ class Renderer : public Component {
   [[nodiscard]] Color ResolveColor(int materialIndex, int propertyId) const;
 
  protected:
-  Renderer() = default;
+  // Room for the first slot's block from the start, and for a block per material when
+  // enabled (the course is laid then): tinting a part in play, shown or hidden, does not
+  // grow the list.
+  Renderer() { slotBlocks_.reserve(1); }
+  void ReservePropertyBlocks() { slotBlocks_.reserve(std::max<size_t>(materials.size(), 1)); }
 
  private:
   MaterialPropertyBlock wholeBlock_;

@@ -95,6 +95,10 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
 
   [[nodiscard]] bool isDead() const { return playerIsDead; }
   [[nodiscard]] int tapCount() const { return countTapps; }
+  // The marking ray as the next armed mark casts it: from the weapon's pivot along the
+  // forward axis of its aiming child. False without a weapon.
+  [[nodiscard]] bool MarkingRay(Vec3& origin, Vec3& rayDirection) const;
+  static constexpr float kMarkRayLength = 50;  // world units
 
   void OnEnable() override;
   void OnDisable() override;

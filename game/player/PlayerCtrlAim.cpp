@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/GameSound.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
@@ -25,7 +26,6 @@ constexpr float kWeaponLevelSec = 0.2f;        // the weapon's pitch back to lev
 constexpr float kVignetteSec = 0.1f;
 constexpr float kVerticalSweepFactor = 1.5f;   // the up-and-down half cycle, in sideways half cycles
 constexpr float kVerticalSweepDelaySec = 0.3f;
-constexpr float kMarkRayLength = 50;
 constexpr float kReticleFadeSec = 0.05f;
 constexpr float kShotTurnSec = 0.05f;          // real seconds: the weapon snaps to each target
 constexpr float kShotFlashAtSec = 0.15f;
@@ -80,18 +80,21 @@ void PlayerCtrl::DoCountTapps() {
     markTarget = false;
     shootTargets = false;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimStart, transform().position());
     if (MenuController* menu = MenuController::Instance()) menu->HideStartMenu();
   } else if (n == 1) {
     rotateInX = false;
     rotateInY = true;
     markTarget = true;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimFreeze, transform().position());
   } else if (n == 2) {
     rotateInX = false;
     rotateInY = false;
     markTarget = true;
     shootTargets = true;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimReady, transform().position());
   } else {
     rotateInX = false;
     rotateInY = false;
@@ -136,6 +139,15 @@ void PlayerCtrl::StartSweeps() {
       rotateTweenY.SetLoops(-1, LoopType::Yoyo).SetDelay(kVerticalSweepDelaySec).SetEase(Ease::Linear);
     }
   }
+}
+
+bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {
+  const Transform* pivot = weapon.Get();
+  const Transform* barrel = targetWeaponChild.Get();
+  if (pivot == nullptr || barrel == nullptr) return false;
+  origin = pivot->position();
+  rayDirection = barrel->forward();
+  return true;
 }
 
 void PlayerCtrl::CastMarkingRay() {
@@ -222,6 +234,7 @@ void PlayerCtrl::AppendShot(Sequence& sequence, size_t index) {
   sequence.AppendInterval(kShotFlashAtSec);
   sequence.AppendCallback([this] {
     Haptic(&NiceVibrationsMgr::TriggerSuccess);
+    PlayGameSound(GameSound::kGunshot, transform().position());
     if (GameObject* flash = muzzleFlash.Get()) flash->SetActive(true);
   });
   sequence.AppendInterval(kShotHitAfterFlashSec);
