@@ -9,7 +9,8 @@
 // stopped, and the crosshairs on the screen.
 //
 // Where the game asks for privacy consent first (the Loading scene), it taps "accept"; an
-// advertisement on the screen it closes with its X.
+// advertisement on the screen it closes with its X, and a screen over the game with its
+// CLOSE button.
 //
 // It can be as slow as a person: with a reaction time and a timing error its presses reach
 // the game later than it decided on them (BotHand), and it waits for them to land.
@@ -25,6 +26,7 @@
 #include "engine/math/math.h"
 
 namespace qd {
+class Button;
 class ConsentDialogScreen;
 class InterstitialScreen;
 class EnemyScript;
@@ -105,6 +107,7 @@ class AutoplayBot {
   void Tap(Vec2 at);
   bool AnswerConsent();
   bool CloseAdvertisement();
+  bool CloseScreenInTheWay();
   void Enter(Phase phase);
 
   // Enemies stand up again 3 s after they appear: one downed sooner would stand up behind
@@ -126,6 +129,8 @@ class AutoplayBot {
   int consentLookIn_ = 0;
   Ref<InterstitialScreen> advert_;
   int advertLookIn_ = 0;
+  std::vector<Button*> buttons_;  // reused by CloseScreenInTheWay
+  int screenLookIn_ = 0;
 
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began

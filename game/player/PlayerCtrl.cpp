@@ -132,6 +132,9 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
   // The game has no garbage collector to ask for a collection here.
   co_await WaitForSeconds{_time};
   ResetPlayer();
+  // The runner runs at once: the sections it will cross must be in place before it gets
+  // there, not only when the starting activation comes round again below.
+  if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
   co_await WaitForSeconds{kReactivateAfterSec};
   if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
 }
