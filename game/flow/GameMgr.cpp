@@ -221,15 +221,17 @@ void GameMgr::CreateSection() {
     CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
   }
 
-  ColourCourse(*root);
+  // The starting activation first: a wall whose section starts hidden takes the theme at
+  // once, since hiding a section stops its walls' fades after their first step.
   ResetActivation();
+  ColourCourse(*root);
   Ads::Get().LoadInterstitialAd();
 }
 
 void GameMgr::ColourCourse(const Transform& root) {
   const SectionColors& theme = CurrentSectionColor;
-  // Every section is still active here; walls that are inactive inside their template
-  // cannot run a fade and take the colour at once.
+  // Walls in sections shown now fade in; walls of hidden sections, or inactive inside their
+  // template, cannot run a fade and take the colour at once.
   for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
     const Transform* parent = wall->transform().parent();
     if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;
