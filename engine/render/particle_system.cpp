@@ -22,6 +22,7 @@ void ParticleSystem::DescribeFields(FieldList<ParticleSystem>& f) {
       .Add("emissionRate", &ParticleSystem::emissionRate)
       .Add("bursts", &ParticleSystem::bursts)
       .Add("maxParticles", &ParticleSystem::maxParticles)
+      .Limit(0, 100000)
       .Add("shapeRadius", &ParticleSystem::shapeRadius)
       .Add("shapeAngle", &ParticleSystem::shapeAngle)
       .Add("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)

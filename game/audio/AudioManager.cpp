@@ -16,7 +16,7 @@ void AudioManager::Sound::DescribeFields(FieldList<Sound>& f) {
 }
 
 void AudioManager::DescribeFields(FieldList<AudioManager>& f) {
-  f.Add("poolSize", &AudioManager::poolSize).Add("sounds", &AudioManager::sounds);
+  f.Add("poolSize", &AudioManager::poolSize).Limit(0, 64).Add("sounds", &AudioManager::sounds).MaxCount(1000);
 }
 
 void AudioManager::Awake() { instance = this; }

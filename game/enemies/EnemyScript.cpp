@@ -44,6 +44,7 @@ EnemyScript::EnemyScript() : shootAnim_(Animator::StringToHash("Shoot")) {}
 
 void EnemyScript::DescribeFields(FieldList<EnemyScript>& f) {
   f.Add("Lives", &EnemyScript::Lives)
+      .Limit(0, 10000)
       .Add("IsRagDoll", &EnemyScript::IsRagDoll)
       .Add("aimed", &EnemyScript::aimed)
       .Add("muzzle", &EnemyScript::muzzle)

@@ -39,7 +39,8 @@ void ExlpodeMe::DescribeFields(FieldList<ExlpodeMe>& f) {
       .Add("layerCheck", &ExlpodeMe::layerCheck)
       .Add("particle", &ExlpodeMe::particle)
       .Add("smokeParticle", &ExlpodeMe::smokeParticle)
-      .Add("maxSmokeParticles", &ExlpodeMe::maxSmokeParticles);
+      .Add("maxSmokeParticles", &ExlpodeMe::maxSmokeParticles)
+      .Limit(0, 100);
 }
 
 void ExlpodeMe::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ExlpodeMe::ResetBomb>(this); }

@@ -86,17 +86,23 @@ void LevelData::DescribeFields(FieldList<LevelData>& f) {
       .Add("groundSetColor", &LevelData::groundSetColor)
       .Add("randomCreation", &LevelData::randomCreation)
       .Add("numOfSections", &LevelData::numOfSections)
+      .Limit(0, 1000)
       .Add("posZSectionStart", &LevelData::posZSectionStart)
+      .Limit(-1e6, 1e6)
       .Add("sectionFirst", &LevelData::sectionFirst)
       .Add("sectionEnviroments", &LevelData::sectionEnviroments)
+      .MaxCount(1000)
       .Add("sectionBoss", &LevelData::sectionBoss);
 }
 
 void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
   f.Add("testingLevel", &GameMgr::testingLevel)
+      .Limit(0, kMaxLevelNum)
       .Add("deletePlayerPrefs", &GameMgr::deletePlayerPrefs)
       .Add("sectionColors", &GameMgr::sectionColors)
-      .Add("levelsData", &GameMgr::levelsData);
+      .MaxCount(1000)
+      .Add("levelsData", &GameMgr::levelsData)
+      .MaxCount(1000);
 }
 
 void GameMgr::Awake() {

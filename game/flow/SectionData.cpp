@@ -20,7 +20,7 @@ bool ActiveWithin(const GameObject& object, const Transform& sectionRoot) {
 }  // namespace
 
 void SectionData::DescribeFields(FieldList<SectionData>& f) {
-  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives);
+  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives).Limit(0, 10000);
 }
 
 void SectionData::Start() {
