@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/enemies/ResetMyParts.h"
+#include "game/flow/LevelConfigCheck.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
@@ -104,6 +105,8 @@ void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
       .Add("levelsData", &GameMgr::levelsData)
       .MaxCount(1000);
 }
+
+void GameMgr::CheckContent(const GameMgr& mgr, ContentProblems& problems) { CheckLevelConfig(mgr, problems); }
 
 void GameMgr::Awake() {
   ChangeColor::themeFogColor = &CurrentThemeFog;
