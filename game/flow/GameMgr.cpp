@@ -139,10 +139,18 @@ void GameMgr::Start() {
 
   CreateSection();
   ShowLevelOnHud();
+  // A returning player is greeted with the reward every passed level brings.
+  if (currentLevelNum > 0) {
+    if (MenuController* menu = MenuController::Instance()) menu->ShowReward();
+  }
 }
 
 void GameMgr::ShowLevelOnHud() {
   if (MenuController* menu = MenuController::Instance()) {
+    // The start screen shows what is stored: the total and the level to play, numbered
+    // as on the HUD and the level-passed message.
+    menu->SetTotalScoreStart(globalScore);
+    menu->SetStartLevel(currentLevelNum);
     menu->HUDSetLevel(currentLevelNum);
     menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
   }
