@@ -13,6 +13,10 @@ class LineRenderer final : public Component {
   QD_COMPONENT(LineRenderer)
 
  public:
+  // Room for a short line from the start: a tracer shown in play sets its points without
+  // growing the list.
+  LineRenderer() { positions.reserve(4); }
+
   std::vector<Vec3> positions;
   bool useWorldSpace = true;  // false: the points are in the object's own space
   float startWidth = 0.1f;    // world units
