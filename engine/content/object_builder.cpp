@@ -411,9 +411,40 @@ GameObject* ObjectBuilder::ReferencedObject(const Json& value, const std::string
 
 // ---- pass 2: settings ---------------------------------------------------------------
 
+namespace {
+
+// A class's own checks of its settings, reported at the component's place in the file.
+class PendingCheck final : public SettingsCheck {
+ public:
+  PendingCheck(FieldFiller& fields, const std::string& pointer, const std::string& className)
+      : fields_(fields), pointer_(pointer), className_(className) {}
+  void Error(std::string_view field, std::string reason) override {
+    std::string at = pointer_;
+    std::string what = className_;
+    if (!field.empty()) {
+      at += "/" + std::string(field);
+      what += "." + std::string(field);
+    }
+    fields_.Error(at, what + ": " + reason);
+  }
+
+ private:
+  FieldFiller& fields_;
+  const std::string& pointer_;
+  const std::string& className_;
+};
+
+}  // namespace
+
 void ObjectBuilder::FillSettings() {
   for (const PendingSettings& p : pending_) {
+    const size_t before = session_.errors().size();
     fields_.FillFields(p.type->fields, p.type->fieldOwner(*p.component), *p.settings, p.pointer, p.type->name, "enabled");
+    // Settings that did not even read are reported already; checking them would only repeat it.
+    if (p.type->checkSettings != nullptr && session_.errors().size() == before) {
+      PendingCheck check(fields_, p.pointer, p.type->name);
+      p.type->checkSettings(*p.component, check);
+    }
   }
   pending_.clear();
 }

@@ -99,8 +99,20 @@ class Component : public Object {
 
 // What the engine knows of a component class: its name, how to add one, its settings
 // and its callable methods.
+// What a class finds wrong with its own settings once a file has given them all (references
+// included), reported at the place in the file. A class opts in with
+//   static void CheckSettings(const T& self, SettingsCheck& check);
+class SettingsCheck {
+ public:
+  virtual ~SettingsCheck() = default;
+  // `field` is a path below the component's settings ("levelsData/0/rootSection"), or empty
+  // for the component as a whole.
+  virtual void Error(std::string_view field, std::string reason) = 0;
+};
+
 struct ComponentType {
   std::string name;
+  void (*checkSettings)(const Component&, SettingsCheck&) = nullptr;
   Component& (*add)(GameObject&) = nullptr;
   // The address that the fields' accessors take: the component as its own class.
   void* (*fieldOwner)(Component&) = nullptr;
@@ -117,6 +129,12 @@ struct HasOwnFields : std::false_type {};
 template <class T>
 struct HasOwnFields<T, std::void_t<decltype(T::DescribeFields(std::declval<FieldList<T>&>()))>>
     : std::true_type {};
+template <class T, class = void>
+struct HasSettingsCheck : std::false_type {};
+template <class T>
+struct HasSettingsCheck<T, std::void_t<decltype(T::CheckSettings(std::declval<const T&>(),
+                                                                 std::declval<SettingsCheck&>()))>>
+    : std::true_type {};
 void RegisterComponentType(const ComponentType& type);
 }  // namespace detail
 
@@ -132,6 +150,9 @@ const ComponentType& ComponentTypeOf() {
       T::DescribeFields(list);
       t.fields = std::move(list.fields_);
       t.methods = std::move(list.methods_);
+    }
+    if constexpr (detail::HasSettingsCheck<T>::value) {
+      t.checkSettings = [](const Component& c, SettingsCheck& check) { T::CheckSettings(static_cast<const T&>(c), check); };
     }
     return t;
   }();

@@ -105,6 +105,45 @@ void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
       .MaxCount(1000);
 }
 
+namespace {
+
+// A section entry must name a template whose root carries a SectionData.
+void CheckSectionEntry(const SectionEnviroment& entry, const std::string& field, SettingsCheck& check) {
+  const GameObject* t = entry.sectionPrefabs.Get();
+  if (t == nullptr) {
+    check.Error(field, "no section template (give {\"template\": \"Name\"})");
+  } else if (t->GetComponent<SectionData>() == nullptr) {
+    check.Error(field, "the template '" + t->name + "' has no SectionData on its root, so it cannot be numbered");
+  }
+}
+
+}  // namespace
+
+void GameMgr::CheckSettings(const GameMgr& self, SettingsCheck& check) {
+  for (size_t i = 0; i < self.levelsData.size(); ++i) {
+    const LevelData& level = self.levelsData[i];
+    const std::string at = "levelsData/" + std::to_string(i) + "/";
+    if (level.rootSection.Get() == nullptr) {
+      check.Error(at + "rootSection", "no section root: the course would have nowhere to be laid out");
+    }
+    CheckSectionEntry(level.sectionBoss, at + "sectionBoss/sectionPrefabs", check);
+    const bool drawsSections = level.randomCreation && level.numOfSections > 0;
+    if (level.sectionEnviroments.empty() && (drawsSections || !level.randomCreation)) {
+      check.Error(at + "sectionEnviroments",
+                  drawsSections ? "numOfSections is " + std::to_string(level.numOfSections) +
+                                      " but there are no sections to draw from"
+                                : "no sections: the level would be the boss alone");
+    }
+    for (size_t j = 0; j < level.sectionEnviroments.size(); ++j) {
+      CheckSectionEntry(level.sectionEnviroments[j], at + "sectionEnviroments/" + std::to_string(j) + "/sectionPrefabs",
+                        check);
+    }
+    if (level.randomCreation && level.sectionFirst.sectionPrefabs.Get() != nullptr) {
+      CheckSectionEntry(level.sectionFirst, at + "sectionFirst/sectionPrefabs", check);
+    }
+  }
+}
+
 void GameMgr::Awake() {
   ChangeColor::themeFogColor = &CurrentThemeFog;
 }

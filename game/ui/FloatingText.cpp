@@ -66,6 +66,15 @@ void FloatingText::InitializePools() {
   }
 }
 
+void FloatingText::CheckSettings(const FloatingText& self, SettingsCheck& check) {
+  const GameObject* original = self.objectToPool.Get();
+  if (original == nullptr) {
+    check.Error("objectToPool", "no text template: the manager could show no texts");
+  } else if (original->GetComponent<FloatingTextComponent>() == nullptr) {
+    check.Error("objectToPool", "'" + original->name + "' has no FloatingTextComponent on its root");
+  }
+}
+
 GameObject* FloatingText::AddToPool(ObjectPool& pool) {
   const GameObject* original = objectToPool.Get();
   if (original == nullptr) {
