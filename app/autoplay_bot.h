@@ -9,7 +9,11 @@
 // stopped, and the crosshairs on the screen.
 //
 // Where the game asks for privacy consent first (the Loading scene), it taps "accept"; an
-// advertisement on the screen it closes with its X.
+// advertisement on the screen it closes with its X, and a screen over the game with its
+// CLOSE button.
+//
+// It can be as slow as a person: with a reaction time and a timing error its presses reach
+// the game later than it decided on them (BotHand), and it waits for them to land.
 //
 // It can miss on purpose: each aim cycle is a miss with probability `missRate`, drawn
 // from its own generator so that the game's random sequence stays as it is.
@@ -17,10 +21,12 @@
 #include <random>
 #include <vector>
 
+#include "app/bot_hand.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
 namespace qd {
+class Button;
 class ConsentDialogScreen;
 class InterstitialScreen;
 class EnemyScript;
@@ -33,7 +39,9 @@ namespace qd::app {
 
 struct AutoplaySettings {
   double missRate = 0;  // 0 to 1: the share of aim cycles missed on purpose
-  uint64_t seed = 1;    // the bot's own generator (misses)
+  uint64_t seed = 1;    // the bot's own generator (misses, timing errors)
+  double reactionMs = 0;  // how long its presses take to reach the game (BotHand)
+  double jitterMs = 0;    // the spread of that time from press to press
 };
 
 class AutoplayBot {
@@ -99,6 +107,7 @@ class AutoplayBot {
   void Tap(Vec2 at);
   bool AnswerConsent();
   bool CloseAdvertisement();
+  bool CloseScreenInTheWay();
   void Enter(Phase phase);
 
   // Enemies stand up again 3 s after they appear: one downed sooner would stand up behind
@@ -114,11 +123,14 @@ class AutoplayBot {
   World& world_;
   AutoplaySettings settings_;
   std::mt19937_64 rng_;
+  BotHand hand_;
   Ref<PlayerCtrl> player_;
   Ref<ConsentDialogScreen> consent_;
   int consentLookIn_ = 0;
   Ref<InterstitialScreen> advert_;
   int advertLookIn_ = 0;
+  std::vector<Button*> buttons_;  // reused by CloseScreenInTheWay
+  int screenLookIn_ = 0;
 
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began

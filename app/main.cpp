@@ -42,6 +42,7 @@ int RunHeadless(qd::World& world, const qd::app::Options& o) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     world.Tick(frameSec);
+    if (world.quitRequested()) break;
     if (SceneLoadStatus() != 0) {
       std::fprintf(stderr, "quickdraw: a scene load failed; its problems are listed above\n");
       return 2;
@@ -58,6 +59,8 @@ qd::app::AutoplaySettings BotSettings(const qd::app::Options& o) {
   qd::app::AutoplaySettings bot;
   bot.missRate = o.missRate;
   bot.seed = o.seed.value_or(1);
+  bot.reactionMs = o.reactionMs;
+  bot.jitterMs = o.jitterMs;
   return bot;
 }
 

@@ -413,37 +413,37 @@ GameObject* ObjectBuilder::ReferencedObject(const Json& value, const std::string
 
 namespace {
 
-// A class's own checks of its settings, reported at the component's place in the file.
-class PendingCheck final : public SettingsCheck {
+// A component's own check reports at places below its settings in this builder's file.
+class SettingsProblems final : public ContentProblems {
  public:
-  PendingCheck(FieldFiller& fields, const std::string& pointer, const std::string& className)
+  SettingsProblems(FieldFiller& fields, const std::string& pointer, std::string_view className)
       : fields_(fields), pointer_(pointer), className_(className) {}
-  void Error(std::string_view field, std::string reason) override {
+  void Report(std::string_view place, std::string reason) override {
     std::string at = pointer_;
-    std::string what = className_;
-    if (!field.empty()) {
-      at += "/" + std::string(field);
-      what += "." + std::string(field);
+    size_t begin = 0;
+    while (begin < place.size()) {
+      size_t end = place.find('/', begin);
+      if (end == std::string_view::npos) end = place.size();
+      at += "/" + PointerToken(place.substr(begin, end - begin));
+      begin = end + 1;
     }
-    fields_.Error(at, what + ": " + reason);
+    fields_.Error(at, std::string(className_) + ": " + reason);
   }
 
  private:
   FieldFiller& fields_;
   const std::string& pointer_;
-  const std::string& className_;
+  std::string_view className_;
 };
 
 }  // namespace
 
 void ObjectBuilder::FillSettings() {
   for (const PendingSettings& p : pending_) {
-    const size_t before = session_.errors().size();
     fields_.FillFields(p.type->fields, p.type->fieldOwner(*p.component), *p.settings, p.pointer, p.type->name, "enabled");
-    // Settings that did not even read are reported already; checking them would only repeat it.
-    if (p.type->checkSettings != nullptr && session_.errors().size() == before) {
-      PendingCheck check(fields_, p.pointer, p.type->name);
-      p.type->checkSettings(*p.component, check);
+    if (p.type->checkContent != nullptr) {
+      SettingsProblems problems(fields_, p.pointer, p.type->name);
+      p.type->checkContent(*p.component, problems);
     }
   }
   pending_.clear();

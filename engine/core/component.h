@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/content_check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
@@ -99,25 +100,15 @@ class Component : public Object {
 
 // What the engine knows of a component class: its name, how to add one, its settings
 // and its callable methods.
-// What a class finds wrong with its own settings once a file has given them all (references
-// included), reported at the place in the file. A class opts in with
-//   static void CheckSettings(const T& self, SettingsCheck& check);
-class SettingsCheck {
- public:
-  virtual ~SettingsCheck() = default;
-  // `field` is a path below the component's settings ("levelsData/0/rootSection"), or empty
-  // for the component as a whole.
-  virtual void Error(std::string_view field, std::string reason) = 0;
-};
-
 struct ComponentType {
   std::string name;
-  void (*checkSettings)(const Component&, SettingsCheck&) = nullptr;
   Component& (*add)(GameObject&) = nullptr;
   // The address that the fields' accessors take: the component as its own class.
   void* (*fieldOwner)(Component&) = nullptr;
   std::vector<FieldDesc> fields;
   std::vector<std::pair<std::string, std::function<void(void*)>>> methods;
+  // The class's own check of its loaded settings (T::CheckContent), or empty.
+  void (*checkContent)(const Component&, ContentProblems&) = nullptr;
   // Calls the named method on `c` when this class has one.
   bool Invoke(Component& c, std::string_view method) const;
   [[nodiscard]] const FieldDesc* FindField(std::string_view field) const;
@@ -130,10 +121,9 @@ template <class T>
 struct HasOwnFields<T, std::void_t<decltype(T::DescribeFields(std::declval<FieldList<T>&>()))>>
     : std::true_type {};
 template <class T, class = void>
-struct HasSettingsCheck : std::false_type {};
+struct HasContentCheck : std::false_type {};
 template <class T>
-struct HasSettingsCheck<T, std::void_t<decltype(T::CheckSettings(std::declval<const T&>(),
-                                                                 std::declval<SettingsCheck&>()))>>
+struct HasContentCheck<T, std::void_t<decltype(T::CheckContent(std::declval<const T&>(), std::declval<ContentProblems&>()))>>
     : std::true_type {};
 void RegisterComponentType(const ComponentType& type);
 }  // namespace detail
@@ -151,8 +141,8 @@ const ComponentType& ComponentTypeOf() {
       t.fields = std::move(list.fields_);
       t.methods = std::move(list.methods_);
     }
-    if constexpr (detail::HasSettingsCheck<T>::value) {
-      t.checkSettings = [](const Component& c, SettingsCheck& check) { T::CheckSettings(static_cast<const T&>(c), check); };
+    if constexpr (detail::HasContentCheck<T>::value) {
+      t.checkContent = [](const Component& c, ContentProblems& problems) { T::CheckContent(static_cast<const T&>(c), problems); };
     }
     return t;
   }();

@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/enemies/ResetMyParts.h"
+#include "game/flow/LevelConfigCheck.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
@@ -105,44 +106,7 @@ void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
       .MaxCount(1000);
 }
 
-namespace {
-
-// A section entry must name a template whose root carries a SectionData.
-void CheckSectionEntry(const SectionEnviroment& entry, const std::string& field, SettingsCheck& check) {
-  const GameObject* t = entry.sectionPrefabs.Get();
-  if (t == nullptr) {
-    check.Error(field, "no section template (give {\"template\": \"Name\"})");
-  } else if (t->GetComponent<SectionData>() == nullptr) {
-    check.Error(field, "the template '" + t->name + "' has no SectionData on its root, so it cannot be numbered");
-  }
-}
-
-}  // namespace
-
-void GameMgr::CheckSettings(const GameMgr& self, SettingsCheck& check) {
-  for (size_t i = 0; i < self.levelsData.size(); ++i) {
-    const LevelData& level = self.levelsData[i];
-    const std::string at = "levelsData/" + std::to_string(i) + "/";
-    if (level.rootSection.Get() == nullptr) {
-      check.Error(at + "rootSection", "no section root: the course would have nowhere to be laid out");
-    }
-    CheckSectionEntry(level.sectionBoss, at + "sectionBoss/sectionPrefabs", check);
-    const bool drawsSections = level.randomCreation && level.numOfSections > 0;
-    if (level.sectionEnviroments.empty() && (drawsSections || !level.randomCreation)) {
-      check.Error(at + "sectionEnviroments",
-                  drawsSections ? "numOfSections is " + std::to_string(level.numOfSections) +
-                                      " but there are no sections to draw from"
-                                : "no sections: the level would be the boss alone");
-    }
-    for (size_t j = 0; j < level.sectionEnviroments.size(); ++j) {
-      CheckSectionEntry(level.sectionEnviroments[j], at + "sectionEnviroments/" + std::to_string(j) + "/sectionPrefabs",
-                        check);
-    }
-    if (level.randomCreation && level.sectionFirst.sectionPrefabs.Get() != nullptr) {
-      CheckSectionEntry(level.sectionFirst, at + "sectionFirst/sectionPrefabs", check);
-    }
-  }
-}
+void GameMgr::CheckContent(const GameMgr& mgr, ContentProblems& problems) { CheckLevelConfig(mgr, problems); }
 
 void GameMgr::Awake() {
   ChangeColor::themeFogColor = &CurrentThemeFog;
@@ -175,10 +139,18 @@ void GameMgr::Start() {
 
   CreateSection();
   ShowLevelOnHud();
+  // A returning player is greeted with the reward every passed level brings.
+  if (currentLevelNum > 0) {
+    if (MenuController* menu = MenuController::Instance()) menu->ShowReward();
+  }
 }
 
 void GameMgr::ShowLevelOnHud() {
   if (MenuController* menu = MenuController::Instance()) {
+    // The start screen shows what is stored: the total and the level to play, numbered
+    // as on the HUD and the level-passed message.
+    menu->SetTotalScoreStart(globalScore);
+    menu->SetStartLevel(currentLevelNum);
     menu->HUDSetLevel(currentLevelNum);
     menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
   }
@@ -266,15 +238,17 @@ void GameMgr::CreateSection() {
     CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
   }
 
-  ColourCourse(*root);
+  // The starting activation first: a wall whose section starts hidden takes the theme at
+  // once, since hiding a section stops its walls' fades after their first step.
   ResetActivation();
+  ColourCourse(*root);
   Ads::Get().LoadInterstitialAd();
 }
 
 void GameMgr::ColourCourse(const Transform& root) {
   const SectionColors& theme = CurrentSectionColor;
-  // Every section is still active here; walls that are inactive inside their template
-  // cannot run a fade and take the colour at once.
+  // Walls in sections shown now fade in; walls of hidden sections, or inactive inside their
+  // template, cannot run a fade and take the colour at once.
   for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
     const Transform* parent = wall->transform().parent();
     if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;

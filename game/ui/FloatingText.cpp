@@ -66,12 +66,12 @@ void FloatingText::InitializePools() {
   }
 }
 
-void FloatingText::CheckSettings(const FloatingText& self, SettingsCheck& check) {
+void FloatingText::CheckContent(const FloatingText& self, ContentProblems& problems) {
   const GameObject* original = self.objectToPool.Get();
   if (original == nullptr) {
-    check.Error("objectToPool", "no text template: the manager could show no texts");
+    problems.Report("objectToPool", "objectToPool: no text template, so the manager could show no texts");
   } else if (original->GetComponent<FloatingTextComponent>() == nullptr) {
-    check.Error("objectToPool", "'" + original->name + "' has no FloatingTextComponent on its root");
+    problems.Report("objectToPool", "objectToPool: '" + original->name + "' has no FloatingTextComponent on its root");
   }
 }
 

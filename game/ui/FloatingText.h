@@ -43,7 +43,7 @@ class FloatingText final : public Component {
 
   static void DescribeFields(FieldList<FloatingText>& f);
   // At load: the text template exists and carries a FloatingTextComponent.
-  static void CheckSettings(const FloatingText& self, SettingsCheck& check);
+  static void CheckContent(const FloatingText& self, ContentProblems& problems);
 
   // Shows `msg` in the style of type `listPosition` at the world point `pos` (moved by the
   // style's offset and scatter; on-screen styles ignore it). A type outside the style list,
