@@ -45,7 +45,10 @@ float Signed(float degrees) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), rng_(settings.seed) {
+    : world_(world),
+      settings_(settings),
+      rng_(settings.seed),
+      hand_(world, settings.reactionMs, settings.jitterMs, settings.seed ^ 0x9e3779b97f4a7c15ull) {
   marked_.reserve(4);
 }
 
@@ -235,7 +238,7 @@ void AutoplayBot::Reconcile(const PlayerCtrl& player) {
 }
 
 void AutoplayBot::Tap(Vec2 at) {
-  world_.input().PointerDown(at);
+  hand_.Press(at);
   tapPoint_ = at;
   releasePending_ = true;
 }
@@ -297,9 +300,11 @@ void AutoplayBot::BeforeFrame() {
   // Every tap is a press in one frame and the release in the next.
   const bool releasedNow = releasePending_;
   if (releasePending_) {
-    world_.input().PointerUp(tapPoint_);
+    hand_.Release(tapPoint_);
     releasePending_ = false;
   }
+  // A slow hand: nothing new is decided before the last decision has reached the game.
+  if (hand_.Deliver()) return;
   if (!releasedNow && phase_ == Phase::Idle && (AnswerConsent() || CloseAdvertisement() || CloseScreenInTheWay())) {
     return;
   }
@@ -390,7 +395,7 @@ void AutoplayBot::BeforeFrame() {
       // An armed mark takes whatever markable part is under the ray.
       if (!fire || now.look == Look::Unwanted) return;
       // The third press: held until its crosshair shows, then let go.
-      world_.input().PointerDown(kTapPoint);
+      hand_.Press(kTapPoint);
       markArmed_ = true;
       TrackArmedMark(now);
       Enter(Phase::Releasing);
@@ -401,7 +406,7 @@ void AutoplayBot::BeforeFrame() {
       const bool shown = CrosshairCount(*player) > 0;
       if (missThisCycle_ || shown || elapsed > kHoldForMarkSec) {
         if (!missThisCycle_ && !shown) ++firedUnmarked_;
-        world_.input().PointerUp(kTapPoint);
+        hand_.Release(kTapPoint);
         Enter(Phase::Shooting);
         return;
       }
