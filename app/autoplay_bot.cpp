@@ -223,8 +223,12 @@ void AutoplayBot::TrackArmedMark(const Seen& now) {
 }
 
 int AutoplayBot::CrosshairCount(const PlayerCtrl& player) const {
+  // Crosshair icons are pooled: the ones on the screen are the active ones.
   const Transform* canvas = player.canvas.Get();
-  return canvas != nullptr ? canvas->childCount() : 0;
+  if (canvas == nullptr) return 0;
+  int shown = 0;
+  for (int i = 0; i < canvas->childCount(); ++i) shown += canvas->GetChild(i).gameObject().activeSelf() ? 1 : 0;
+  return shown;
 }
 
 void AutoplayBot::Reconcile(const PlayerCtrl& player) {
