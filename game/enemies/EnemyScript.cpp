@@ -76,10 +76,14 @@ void EnemyScript::FindBodies() {
   gameObject().GetComponentsInChildren(*bodies);
   rbs_.reserve(bodies->size());
   for (Rigidbody* rb : *bodies) rbs_.emplace_back(rb);
-  if (GameObject* vfx = hitVfx.Get()) {
+  if (hitVfx) {
     for (const Ref<Rigidbody>& rb : rbs_) rb->transform().ReserveChildren(rb->transform().children().size() + 1);
+  }
+  // The hit effect and the muzzle flash are hidden until play shows them.
+  for (GameObject* effect : {hitVfx.Get(), muzzle.Get()}) {
+    if (effect == nullptr) continue;
     Scratch<ParticleSystem*> systems;
-    vfx->GetComponentsInChildren(*systems, true);
+    effect->GetComponentsInChildren(*systems, true);
     for (ParticleSystem* system : *systems) system->ReserveParticles();
   }
 }

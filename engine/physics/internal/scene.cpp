@@ -64,17 +64,16 @@ void RecyclingFree(void* memory) {
   g_freeBlocks[header->sizeClass] = block;
 }
 
-// A stock of the small blocks Bullet takes most (broadphase nodes and proxies, pairs,
-// shapes), so that the first time a course holds more of them than ever before does not
-// reach the heap either.
-constexpr size_t kStockedClasses = 9;  // up to 128 bytes
-constexpr int kStockPerClass = 1024;
+// A stock of blocks of every pooled size (64 KiB of each), so that a course that holds
+// more bodies, joints and contacts than any before it does not reach the heap either.
+constexpr size_t kStockBytesPerClass = 64 * 1024;
 
 void InstallBulletAllocator() {
   static const bool installed = [] {
     btAlignedAllocSetCustom(&RecyclingAlloc, &RecyclingFree);
-    for (size_t sizeClass = 1; sizeClass < kStockedClasses; ++sizeClass) {
-      for (int i = 0; i < kStockPerClass; ++i) RecyclingFree(RecyclingAlloc(sizeClass * kBlockStep));
+    for (size_t sizeClass = 1; sizeClass < kPooledClasses; ++sizeClass) {
+      const size_t bytes = sizeClass * kBlockStep;
+      for (size_t i = 0; i < kStockBytesPerClass / bytes; ++i) RecyclingFree(RecyclingAlloc(bytes));
     }
     return true;
   }();
