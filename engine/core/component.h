@@ -8,6 +8,7 @@
 //   its object become active and enabled or stop being so; Start once before the first
 //   frame step; FixedUpdate each physics step; Update each frame; LateUpdate after the
 //   animation; OnDestroy when the object or component is destroyed.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct ComponentType;
   }                                                                     \
                                                                         \
  private:
+
+// Which of the per-frame steps a component class has of its own (a bit each).
+enum ComponentSteps : uint8_t { kStepFixed = 1, kStepFrame = 2, kStepLate = 4, kStepAll = 7 };
 
 class Component : public Object {
  public:
@@ -96,12 +100,19 @@ class Component : public Object {
   bool destroyed_ = false;  // destruction requested
   int routineCount_ = 0;
   size_t worldIndex_ = 0;  // slot in the world's component list
+  // The world's list of enabled components that have a step (FixedUpdate, Update or
+  // LateUpdate of their own): where this one is in it, or whether it waits to join.
+  static constexpr size_t kNotStepping = SIZE_MAX;
+  size_t stepSlot_ = kNotStepping;
+  bool stepPending_ = false;
+  uint8_t steps_ = kStepAll;  // the class's own steps (ComponentType::steps)
 };
 
 // What the engine knows of a component class: its name, how to add one, its settings
 // and its callable methods.
 struct ComponentType {
   std::string name;
+  uint8_t steps = kStepAll;  // the steps the world calls on this class
   Component& (*add)(GameObject&) = nullptr;
   // The address that the fields' accessors take: the component as its own class.
   void* (*fieldOwner)(Component&) = nullptr;
@@ -115,6 +126,30 @@ struct ComponentType {
 };
 
 namespace detail {
+// True when T takes the step from Component itself (nothing to call each frame). A step
+// that cannot be named from here (private, overloaded) counts as one of T's own.
+template <class T, class = void>
+struct InheritsFixedUpdate : std::false_type {};
+template <class T>
+struct InheritsFixedUpdate<T, std::enable_if_t<std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>>>
+    : std::true_type {};
+template <class T, class = void>
+struct InheritsUpdate : std::false_type {};
+template <class T>
+struct InheritsUpdate<T, std::enable_if_t<std::is_same_v<decltype(&T::Update), void (Component::*)()>>>
+    : std::true_type {};
+template <class T, class = void>
+struct InheritsLateUpdate : std::false_type {};
+template <class T>
+struct InheritsLateUpdate<T, std::enable_if_t<std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>>>
+    : std::true_type {};
+template <class T>
+constexpr uint8_t OwnSteps() {
+  return static_cast<uint8_t>((InheritsFixedUpdate<T>::value ? 0 : kStepFixed) |
+                              (InheritsUpdate<T>::value ? 0 : kStepFrame) |
+                              (InheritsLateUpdate<T>::value ? 0 : kStepLate));
+}
+
 template <class T, class = void>
 struct HasOwnFields : std::false_type {};
 template <class T>
@@ -133,6 +168,7 @@ const ComponentType& ComponentTypeOf() {
   static const ComponentType type = [] {
     ComponentType t;
     t.name = std::string(T::TypeName());
+    t.steps = detail::OwnSteps<T>();
     t.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
     t.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };
     if constexpr (detail::HasOwnFields<T>::value) {

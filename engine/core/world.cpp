@@ -15,6 +15,8 @@ World::World() : previousCurrent_(g_current) {
   g_current = this;
   objects_.reserve(256);
   components_.reserve(1024);
+  stepping_.reserve(1024);
+  joining_.reserve(256);
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
@@ -57,7 +59,53 @@ void World::RegisterObject(std::unique_ptr<GameObject> object) {
 
 void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
+  c.steps_ = c.componentType().steps;
   components_.push_back(&c);
+}
+
+void World::JoinSteps(Component& c) {
+  if ((c.steps_ & kStepAll) == 0 || c.stepSlot_ != Component::kNotStepping || c.stepPending_) return;
+  c.stepPending_ = true;
+  joining_.push_back(&c);
+}
+
+void World::LeaveSteps(Component& c) {
+  if (c.stepSlot_ != Component::kNotStepping) {
+    stepping_[c.stepSlot_] = nullptr;
+    c.stepSlot_ = Component::kNotStepping;
+    steppingHoles_ = true;
+  }
+  if (c.stepPending_) {
+    c.stepPending_ = false;
+    joining_.erase(std::find(joining_.begin(), joining_.end(), &c));
+  }
+}
+
+void World::SettleSteps() {
+  if (joining_.empty() && !steppingHoles_) return;
+  size_t kept = 0;
+  for (Component* c : stepping_) {
+    if (c != nullptr) stepping_[kept++] = c;
+  }
+  stepping_.resize(kept);
+  // Both lists in creation order, merged from the back (no second buffer).
+  std::sort(joining_.begin(), joining_.end(),
+            [](const Component* a, const Component* b) { return a->worldIndex_ < b->worldIndex_; });
+  size_t i = kept, j = joining_.size(), k = kept + joining_.size();
+  stepping_.resize(k);
+  while (j > 0) {
+    if (i > 0 && stepping_[i - 1]->worldIndex_ > joining_[j - 1]->worldIndex_) {
+      stepping_[--k] = stepping_[--i];
+    } else {
+      stepping_[--k] = joining_[--j];
+    }
+  }
+  for (size_t n = 0; n < stepping_.size(); ++n) {
+    stepping_[n]->stepSlot_ = n;
+    stepping_[n]->stepPending_ = false;
+  }
+  joining_.clear();
+  steppingHoles_ = false;
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
@@ -94,10 +142,12 @@ void World::RefreshComponent(Component& c) {
   bool want = objectActive && c.enabled_ && c.awoken_;
   if (want && !c.enabledState_) {
     c.enabledState_ = true;
+    JoinSteps(c);
     c.OnEnable();
     if (!c.started_) pendingStart_.emplace_back(&c);
   } else if (!want && c.enabledState_) {
     c.enabledState_ = false;
+    LeaveSteps(c);
     c.OnDisable();
   }
   if (!o.activeInHierarchy_) routines_.StopAllOf(c);
@@ -305,6 +355,7 @@ void World::DestroyTreeNow(GameObject& object) {
       Component& c = *o->components_[i];
       if (c.enabledState_) {
         c.enabledState_ = false;
+        LeaveSteps(c);
         c.OnDisable();
       }
       routines_.StopAllOf(c);
@@ -350,6 +401,7 @@ void World::ProcessDestroys() {
       c->destroyed_ = true;
       if (c->enabledState_) {
         c->enabledState_ = false;
+        LeaveSteps(*c);
         c->OnDisable();
       }
       if (c->awoken_) c->OnDestroy();
@@ -426,11 +478,12 @@ void World::ForEachSystem(F&& call) {
 }
 
 template <class F>
-void World::ForEachLiveComponent(F&& call) {
-  size_t count = components_.size();  // components added meanwhile wait for their start
+void World::ForEachStepping(uint8_t step, F&& call) {
+  SettleSteps();
+  const size_t count = stepping_.size();  // enabled meanwhile: from the next walk
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->enabledState_ && c->started_) call(*c);
+    Component* c = stepping_[i];
+    if (c != nullptr && c->started_ && (c->steps_ & step) != 0) call(*c);
   }
 }
 
@@ -452,21 +505,21 @@ void World::Tick(float realDeltaSec) {
     fixedAccumulator_ -= step;
     time_.inFixedStep = true;
     FlushStarts();
-    ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachStepping(kStepFixed, [](Component& c) { c.FixedUpdate(); });
     ForEachSystem([&](WorldSystem& sys) { sys.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
   }
   // 2. input was fed before the frame: who owns the press; 3. frame step
   ForEachSystem([&](WorldSystem& sys) { sys.InputStep(input_); });
   FlushStarts();
-  ForEachLiveComponent([](Component& c) { c.Update(); });
+  ForEachStepping(kStepFrame, [](Component& c) { c.Update(); });
   // 4. timed routines
   routines_.ResumeDue(time_.time, time_.unscaledTime, time_.frameCount);
   // 5. tweens, 6. animation
   ForEachSystem([&](WorldSystem& sys) { sys.TweenStep(scaled, real); });
   ForEachSystem([&](WorldSystem& sys) { sys.AnimationStep(scaled); });
   // 7. after-animation step
-  ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
+  ForEachStepping(kStepLate, [](Component& c) { c.LateUpdate(); });
   // 8. drawing, then deferred destruction
   ForEachSystem([&](WorldSystem& sys) { sys.Render(); });
   ProcessDestroys();

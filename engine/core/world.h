@@ -139,13 +139,21 @@ class World {
   void DestroyTreeNow(GameObject& object);
   void FinishBuild(GameObject& root);
   void CompactLists();
+  // The enabled components with a step of their own, in creation order: the frame walks
+  // these, so its cost follows what is shown, not every object of the course.
+  void JoinSteps(Component& c);
+  void LeaveSteps(Component& c);
+  void SettleSteps();
   template <class F>
-  void ForEachLiveComponent(F&& call);
+  void ForEachStepping(uint8_t step, F&& call);
   template <class F>
   void ForEachSystem(F&& call);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<Component*> stepping_;  // holes (null) until settled
+  std::vector<Component*> joining_;   // enabled since the last settling
+  bool steppingHoles_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;
   std::vector<Ref<GameObject>> pendingDestroy_;

@@ -1,6 +1,9 @@
 #include <SDL.h>
 
+#include <chrono>
+#include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -10,11 +13,61 @@
 
 namespace qd {
 
+// Without vsync (refused, or granted but without effect, as on a virtual display) a frame
+// loop would spin as fast as it can: thousands of loading-screen frames a second. Swaps
+// are then paced at the display's rate.
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  void Start(bool wantVsync, bool vsyncGranted, int displayHz) {
+    period_ = std::chrono::duration<double>(1.0 / (displayHz > 0 ? displayHz : 60));
+    watching_ = wantVsync && vsyncGranted;
+    pacing_ = wantVsync && !vsyncGranted;
+    next_ = Clock::now();
+  }
+
+  // After each swap: waits out what is left of the frame's period when pacing.
+  void AfterSwap() {
+    const Clock::time_point now = Clock::now();
+    if (watching_) Watch(now);
+    if (!pacing_) return;
+    next_ += std::chrono::duration_cast<Clock::duration>(period_);
+    if (next_ < now - std::chrono::duration_cast<Clock::duration>(period_)) next_ = now;  // fell behind: no catching up
+    if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+  [[nodiscard]] bool pacing() const { return pacing_; }
+
+ private:
+  // Vsync granted: swaps that come back far sooner than the display's period, frame after
+  // frame, mean it has no effect here.
+  void Watch(Clock::time_point now) {
+    const bool quick = now - lastSwap_ < std::chrono::duration_cast<Clock::duration>(period_ * 0.5);
+    lastSwap_ = now;
+    quickSwaps_ = quick ? quickSwaps_ + 1 : 0;
+    if (quickSwaps_ < kQuickSwapsToPace) return;
+    watching_ = false;
+    pacing_ = true;
+    next_ = now;
+    Log::Info("render: vsync has no effect here; frames are paced at the display's rate");
+  }
+
+  static constexpr int kQuickSwapsToPace = 30;
+  std::chrono::duration<double> period_{1.0 / 60};
+  Clock::time_point next_{};
+  Clock::time_point lastSwap_{};
+  int quickSwaps_ = 0;
+  bool watching_ = false;
+  bool pacing_ = false;
+};
+
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   SDL_FingerID primaryFinger = 0;
   bool fingerDown = false;
+  FramePacer pacer;
 
   ~Impl() {
     if (context != nullptr) SDL_GL_DeleteContext(context);
@@ -103,8 +156,17 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error)
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  if (desc.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("render: vsync is not available here");
-  if (!desc.vsync) SDL_GL_SetSwapInterval(0);
+  bool vsyncGranted = false;
+  if (desc.vsync) {
+    vsyncGranted = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsyncGranted) Log::Info("render: vsync is not available here; frames are paced at the display's rate");
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  SDL_DisplayMode mode{};
+  const int displayHz =
+      SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(impl->window), &mode) == 0 ? mode.refresh_rate : 0;
+  impl->pacer.Start(desc.vsync, vsyncGranted, displayHz);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -125,7 +187,12 @@ std::unique_ptr<RenderBackend> Window::CreateBackend(std::string* error) {
   return CreateGlBackend(error);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->pacer.AfterSwap();
+}
+
+bool Window::pacingFrames() const { return impl_->pacer.pacing(); }
 
 bool Window::PumpEvents(Input& input) {
   int winW = 1, winH = 1;

@@ -33,7 +33,10 @@ class Window {
   // Handles the pending events; false once the window was asked to close.
   bool PumpEvents(Input& input);
   [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+  // Shows the frame. Asked for vsync but without it here, it also waits out the rest of
+  // the display's frame period, so that the loop runs at the display's rate.
   void SwapBuffers();
+  [[nodiscard]] bool pacingFrames() const;
 
   // The drawable area in pixels (larger than the window size on high-DPI screens).
   [[nodiscard]] int drawableWidth() const;
