@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sqlite_file.h"
+#include "engine/platform/saved_data.h"
 
 // Durability: every setter is its own autocommit transaction in the file's write-ahead log
 // with synchronous=FULL (see sqlite_file.cpp), so a value is on disk when its setter returns.
@@ -162,7 +163,9 @@ void PreferenceStore::Impl::Open() {
 
 // Runs one bound write; a failure is logged and the value stays in memory for this run.
 void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, const char* action) {
-  if (RunWrite(statement) != SQLITE_OK) {
+  if (RunWrite(statement) == SQLITE_OK) {
+    KeepSavedData();  // committed: make it last where files do not by themselves (the browser)
+  } else {
     Log::Error("Could not " + std::string(action) + " preference '" + std::string(key) + "' in " +
                Quoted(file) + " (" + sqlite3_errmsg(connection.db.get()) +
                "); the change will last only until the game quits.");

@@ -40,6 +40,10 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--miss-rate", "1.5"}, "from 0 to 1, not '1.5'"},
       {{"--autoplay", "--miss-rate", "nan"}, "from 0 to 1"},
       {{"--autoplay", "--miss-rate", "-0.1"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "0x0.8"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", " 0.5"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "+0.5"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "0.5 "}, "from 0 to 1"},
       {{"--autoplay", "--miss-rate"}, "needs a value"},
   };
   for (const Case& c : cases) {
