@@ -10,6 +10,7 @@
 #include "engine/services/interstitial_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
@@ -271,6 +272,22 @@ bool AutoplayBot::CloseAdvertisement() {
   return true;
 }
 
+bool AutoplayBot::CloseScreenInTheWay() {
+  // A screen over the game (the reward panel, say) is closed with its CLOSE button.
+  if (--screenLookIn_ > 0) return false;
+  screenLookIn_ = kConsentLookEvery;
+  buttons_.clear();
+  world_.FindObjectsOfType<Button>(buttons_);
+  for (const Button* b : buttons_) {
+    const Text* label = b->GetComponentInChildren<Text>();
+    const RectTransform* rect = b->GetComponent<RectTransform>();
+    if (label == nullptr || label->text != "CLOSE" || rect == nullptr || !b->acceptsPresses()) continue;
+    Tap(rect->screenRect().center());
+    return true;
+  }
+  return false;
+}
+
 void AutoplayBot::Enter(Phase phase) {
   phase_ = phase;
   phaseStart_ = world_.time().time;
@@ -283,7 +300,9 @@ void AutoplayBot::BeforeFrame() {
     world_.input().PointerUp(tapPoint_);
     releasePending_ = false;
   }
-  if (!releasedNow && phase_ == Phase::Idle && (AnswerConsent() || CloseAdvertisement())) return;
+  if (!releasedNow && phase_ == Phase::Idle && (AnswerConsent() || CloseAdvertisement() || CloseScreenInTheWay())) {
+    return;
+  }
   NoteArrivals();
   PlayerCtrl* player = FindPlayer();
   Aim aim;

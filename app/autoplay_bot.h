@@ -9,7 +9,8 @@
 // stopped, and the crosshairs on the screen.
 //
 // Where the game asks for privacy consent first (the Loading scene), it taps "accept"; an
-// advertisement on the screen it closes with its X.
+// advertisement on the screen it closes with its X, and a screen over the game with its
+// CLOSE button.
 //
 // It can miss on purpose: each aim cycle is a miss with probability `missRate`, drawn
 // from its own generator so that the game's random sequence stays as it is.
@@ -21,6 +22,7 @@
 #include "engine/math/math.h"
 
 namespace qd {
+class Button;
 class ConsentDialogScreen;
 class InterstitialScreen;
 class EnemyScript;
@@ -99,6 +101,7 @@ class AutoplayBot {
   void Tap(Vec2 at);
   bool AnswerConsent();
   bool CloseAdvertisement();
+  bool CloseScreenInTheWay();
   void Enter(Phase phase);
 
   // Enemies stand up again 3 s after they appear: one downed sooner would stand up behind
@@ -119,6 +122,8 @@ class AutoplayBot {
   int consentLookIn_ = 0;
   Ref<InterstitialScreen> advert_;
   int advertLookIn_ = 0;
+  std::vector<Button*> buttons_;  // reused by CloseScreenInTheWay
+  int screenLookIn_ = 0;
 
   Phase phase_ = Phase::Idle;
   double phaseStart_ = 0;   // scaled time when the phase began

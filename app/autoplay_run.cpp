@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/content/scene_manager.h"
+#include "engine/core/prefs.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -70,9 +71,15 @@ int AutoplaySession::Finish(double wallSec) {
                wallSec > 0 ? played / wallSec : 0.0);
   std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
                bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
+  const int failedSaves = Prefs::Store().failedSaves();
+  if (failedSaves > 0) {
+    std::fprintf(out_, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,
+                 failedSaves == 1 ? "" : "s");
+  }
   std::fflush(out_);
   const bool allSolved = limits_.levels <= 0 || static_cast<int>(solved.size()) >= limits_.levels;
-  return gaveUp_ || !allSolved ? 1 : 0;
+  if (gaveUp_ || !allSolved) return 1;
+  return failedSaves > 0 ? kExitSavesFailed : 0;
 }
 
 int RunHeadlessAutoplay(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out) {

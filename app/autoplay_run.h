@@ -13,6 +13,9 @@ class World;
 
 namespace qd::app {
 
+// The exit status of a run that played on but could not save its progress.
+inline constexpr int kExitSavesFailed = 3;
+
 struct AutoplayLimits {
   int levels = 1;             // solved levels to stop after (0: no limit, windowed only)
   int maxFrames = 0;          // give up after this many frames in all (0: no cap)
@@ -29,7 +32,8 @@ class AutoplaySession {
   void BeforeFrame() { bot_.BeforeFrame(); }
   // After every frame: prints newly solved levels; true when the run is over.
   bool AfterFrame();
-  // Prints the summary; 0 when every asked level was solved, 1 when the run gave up.
+  // Prints the summary; 0 when every asked level was solved, 1 when the run gave up,
+  // kExitSavesFailed when it solved them but a save failed.
   int Finish(double wallSec);
 
   [[nodiscard]] const AutoplayBot& bot() const { return bot_; }

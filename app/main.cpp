@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "app/options.h"
 #include "app/page_bridge.h"
 #include "app/register_components.h"
+#include "app/save_note.h"
 #include "app/window.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
@@ -39,6 +43,7 @@ int RunHeadless(qd::World& world, const qd::app::Options& o) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
     world.Tick(frameSec);
+    if (world.quitRequested()) break;
     if (SceneLoadStatus() != 0) {
       std::fprintf(stderr, "quickdraw: a scene load failed; its problems are listed above\n");
       return 2;
@@ -87,6 +92,14 @@ int Run(const qd::app::Options& o) {
   qd::World world;
   qd::AdsSystem::Of(world);
   qd::app::ShowToPage(world);  // the web page's questions (nothing on the desktop)
+  // A screenshot needs real pixels: with no display, draw offscreen.
+  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const bool windowed = !o.headless && qd::app::DisplayAvailable();
+  // Heard only in a window; a picture is taken in silence, and headless runs never open a
+  // sound device. Added before the scene loads, so that its sounds are ready for the device.
+  if (windowed && o.screenshot.empty()) {
+    world.AddSystem(std::make_unique<qd::AudioSystem>(qd::CreateAudioBackend(/*headless=*/false)));
+  }
   if (!o.scene.empty()) {
     qd::LoadResult loaded = qd::SceneManager::LoadScene(o.scene);
     if (!loaded.ok) {
@@ -95,15 +108,14 @@ int Run(const qd::app::Options& o) {
       return 2;
     }
   }
-  // A screenshot needs real pixels: with no display, draw offscreen.
-  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!o.headless && qd::app::DisplayAvailable()) {
+  if (windowed) {
     qd::app::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
     w.frames = o.frames;
     w.screenshotPath = o.screenshot;
     w.checkAfterFrame = SceneLoadStatus;
+    qd::app::AddSaveProblemNote(world);
     if (o.autoplay) return RunWindowedAutoplay(world, o, w);
     return qd::app::RunWindowed(world, w);
   }
@@ -145,11 +157,25 @@ int main(int argc, char** argv) {
   } else {
     std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
     qd::Prefs::Open(dataDir / "prefs.sqlite");
+    if (!qd::Prefs::Store().persistent()) {
+      if (!o.dataDir.empty()) {
+        std::fprintf(stderr, "quickdraw: --data-dir '%s' cannot hold the saves (see above); name a folder the game can write\n",
+                     o.dataDir.c_str());
+        qd::Prefs::Close();
+        return 2;
+      }
+      std::fprintf(stderr, "quickdraw: progress will not be kept: the data folder '%s' cannot be used (see above)\n",
+                   dataDir.string().c_str());
+    }
     qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
   }
   // The bot's lines are the output; the game's own chatter stays out of the way.
   if (o.autoplay && o.headless) qd::Log::SetConsoleLevel(qd::LogLevel::Warning);
   int status = Run(o);
+  if (const int failed = qd::Prefs::Store().failedSaves(); failed > 0) {
+    std::fprintf(stderr, "quickdraw: %d save(s) failed during play; that progress was not kept (see above)\n", failed);
+    if (status == 0) status = qd::app::kExitSavesFailed;
+  }
   qd::Prefs::Close();
   return status;
 }

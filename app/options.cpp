@@ -37,7 +37,8 @@ std::string UsageText() {
          "  --levels N            with --autoplay: stop after N solved levels (headless\n"
          "                        default 1; in a window: until closed); exit status 0 when\n"
          "                        all were solved, 1 when the bot gave up (a level taking more\n"
-         "                        than 10 minutes of play, or --frames reached first)\n"
+         "                        than 10 minutes of play, or --frames reached first), 3\n"
+         "                        when they were solved but a save failed\n"
          "  --miss-rate P         with --autoplay: the bot misses on purpose in a share P\n"
          "                        (0 to 1) of its aim cycles (default 0)\n"
          "  --frames N            stop after N frames\n"
@@ -61,6 +62,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return false;
       }
       out = args[++i];
+      if (out.empty()) {
+        r.error = "option " + a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     auto number = [&](long long minValue, long long maxValue, long long& out) -> bool {

@@ -66,8 +66,8 @@ int RunWindowed(World& world, const WindowOptions& options) {
         return false;
       }
     }
-    const bool finished =
-        (options.frames > 0 && frame >= options.frames) || (options.finished && options.finished());
+    const bool finished = (options.frames > 0 && frame >= options.frames) ||
+                          (options.finished && options.finished()) || world.quitRequested();
     // Read back before the swap: afterwards the back buffer's content is undefined.
     if (finished && !options.screenshotPath.empty()) takeScreenshot();
     window->SwapBuffers();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -56,7 +57,9 @@ bool AudioSource::isPlaying() const { return NowSec() < std::max(clipEndSec_, on
 double AudioSource::StartSound(const AudioClip& sound) {
   // The timing does not depend on whether a device took the sound (silent, or every
   // channel busy): the game's pool frees sources by it either way.
-  if (AudioBackend* backend = BackendOf(world())) (void)backend->Play(sound, volume);
+  // With the master volume at 0 (the player's sound switch) nothing reaches the output.
+  const float heard = volume * AudioListener::volume();
+  if (AudioBackend* backend = BackendOf(world()); backend != nullptr && heard > 0) (void)backend->Play(sound, heard);
   return NowSec() + static_cast<double>(sound.length());
 }
 

@@ -12,7 +12,7 @@ class AudioSource final : public Component {
 
  public:
   std::shared_ptr<const AudioClip> clip;
-  float volume = 1.0f;  // 0 to 1
+  float volume = 1.0f;  // 0 to 1, times the master volume (AudioListener)
 
   static void DescribeFields(FieldList<AudioSource>& f);
 

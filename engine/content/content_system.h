@@ -2,7 +2,9 @@
 // Internal to the content loader: what a world keeps of its content (templates by name,
 // the active scene, the latest load's result) and its queue of background scene loads,
 // advanced one step per frame at the end of the frame (the Render hook: after drawing,
-// before deferred destruction, when no component is being called).
+// before deferred destruction, when no component is being called), and at most one step
+// per 60th of a real second: a loading screen's bar fills as it would on a phone's 60 Hz
+// display also where frames come much faster (a desktop without vsync).
 #include <deque>
 #include <memory>
 #include <string>
@@ -42,6 +44,7 @@ class ContentSystem final : public WorldSystem {
   std::string activeScene_;
   LoadResult lastResult_;
   std::deque<std::shared_ptr<AsyncLoadState>> loads_;
+  float stepCreditSec_ = 0;  // real seconds owed to the running load, at most one step's
 };
 
 // Builds the scene `name` and, when nothing is wrong, replaces the world's scene with it.

@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kMaxValueDepth = 32;
 
+// "12.5", "1000", "-1e+06": a limit as a designer would write it.
+std::string NumberText(double value) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", value);
+  return buf;
+}
+
 enum class NumberRead { Ok, NotNumber, OutOfRange, NotWhole };
 
 NumberRead ReadFloat(const Json& v, float& out) {
@@ -135,8 +142,28 @@ void FieldFiller::FillFields(const std::vector<FieldDesc>& fields, void* owner, 
       Error(at, std::string(ownerName) + " has no field '" + Printable(key) + "'" + hint);
       continue;
     }
-    FillValue(*field->type, field->access(owner), v, at, std::string(ownerName) + "." + key);
+    const std::string what = std::string(ownerName) + "." + key;
+    if (!WithinLimits(*field, v, at, what)) continue;
+    FillValue(*field->type, field->access(owner), v, at, what);
   }
+}
+
+bool FieldFiller::WithinLimits(const FieldDesc& field, const Json& v, const std::string& pointer,
+                               std::string_view what) {
+  if (v.is_number()) {
+    const double value = v.get<double>();
+    if (value < field.minValue || value > field.maxValue) {
+      Error(pointer, std::string(what) + ": " + DescribeJson(v) + " is outside " + NumberText(field.minValue) +
+                         " to " + NumberText(field.maxValue));
+      return false;
+    }
+  }
+  if (v.is_array() && field.maxCount > 0 && v.size() > field.maxCount) {
+    Error(pointer, std::string(what) + ": " + DescribeJson(v) + " is more than the " +
+                       std::to_string(field.maxCount) + " it may hold");
+    return false;
+  }
+  return true;
 }
 
 bool FieldFiller::FillValue(const TypeDesc& type, void* field, const Json& v, const std::string& pointer,
@@ -257,6 +284,11 @@ bool FieldFiller::FillValue(const TypeDesc& type, void* field, const Json& v, co
     }
     case FieldKind::Array: {
       if (!v.is_array()) return Mismatch(pointer, what, ExpectedForm(type), v);
+      if (v.size() > kMaxListLength) {
+        Error(pointer, std::string(what) + ": " + DescribeJson(v) + " is more than the " +
+                           std::to_string(kMaxListLength) + " a list may hold");
+        return false;
+      }
       if (depth_ >= kMaxValueDepth) {
         Error(pointer, std::string(what) + ": values nested too deeply");
         return false;

@@ -27,6 +27,9 @@ class ReferenceResolver {
                                                 const std::string& pointer, std::string_view what) = 0;
 };
 
+// The most elements of any list field, unless the field says fewer.
+inline constexpr size_t kMaxListLength = 10000;
+
 class FieldFiller {
  public:
   FieldFiller(std::shared_ptr<const Document> doc, ErrorList& errors, ReferenceResolver& refs)
@@ -47,6 +50,8 @@ class FieldFiller {
 
  private:
   bool Mismatch(const std::string& pointer, std::string_view what, std::string_view expected, const Json& got);
+  // The field's own limits on numbers and list lengths; reports and returns false outside them.
+  bool WithinLimits(const FieldDesc& field, const Json& v, const std::string& pointer, std::string_view what);
 
   std::shared_ptr<const Document> doc_;
   ErrorList& errors_;

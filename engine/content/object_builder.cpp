@@ -51,6 +51,12 @@ Component* NthOfClass(const GameObject& o, std::string_view className, int ordin
   return nullptr;
 }
 
+size_t CountTree(const Transform& t) {
+  size_t n = 1;
+  for (const Transform* child : t.children()) n += CountTree(*child);
+  return n;
+}
+
 }  // namespace
 
 ObjectBuilder::ObjectBuilder(LoadSession& session, std::shared_ptr<const Document> doc, GameObject& scopeRoot,
@@ -70,12 +76,29 @@ GameObject* ObjectBuilder::BuildNode(const Json& node, const std::string& pointe
     return nullptr;
   }
   if (node.contains("instance")) return BuildInstance(node, pointer, parent, depth);
+  if (!MayMake(1, pointer)) return nullptr;
   GameObject& object = session_.world()->CreateObject("GameObject", &parent);
   BuildPlainInto(object, node, pointer, depth);
   return &object;
 }
 
-void ObjectBuilder::BuildTemplateRoot(const Json& node, GameObject& root) { BuildPlainInto(root, node, "", 0); }
+void ObjectBuilder::BuildTemplateRoot(const Json& node, GameObject& root) {
+  objectsMade_ = 1;
+  BuildPlainInto(root, node, "", 0);
+}
+
+bool ObjectBuilder::MayMake(size_t count, const std::string& pointer) {
+  if (tooMany_) return false;
+  const size_t limit = isScene_ ? kMaxObjectsPerScene : kMaxObjectsPerTemplate;
+  if (objectsMade_ + count <= limit) {
+    objectsMade_ += count;
+    return true;
+  }
+  tooMany_ = true;
+  Error(pointer, std::string(isScene_ ? "a scene" : "a template") + " makes at most " + std::to_string(limit) +
+                     " objects, copies of templates included; this one makes more from here on");
+  return false;
+}
 
 void ObjectBuilder::BuildPlainInto(GameObject& object, const Json& node, const std::string& pointer, int depth) {
   CheckKeys(node, pointer, NodeKind::Plain);
@@ -103,6 +126,7 @@ GameObject* ObjectBuilder::BuildInstance(const Json& node, const std::string& po
     session_.MarkBroken(placeholder);
     return &placeholder;
   }
+  if (!MayMake(CountTree(original->transform()), pointer)) return nullptr;
   GameObject& copy = world.Instantiate(*original, &parent);
   ApplyCommon(copy, node, pointer);
   if (auto it = node.find("components"); it != node.end()) AddComponents(copy, *it, pointer + "/components", true);
@@ -278,7 +302,7 @@ void ObjectBuilder::BuildChildren(GameObject& object, const Json& value, const s
     Error(pointer, "children: expected a list of objects, got " + DescribeJson(value));
     return;
   }
-  for (size_t i = 0; i < value.size(); ++i) {
+  for (size_t i = 0; i < value.size() && !tooMany_; ++i) {
     BuildNode(value[i], pointer + "/" + std::to_string(i), object.transform(), depth + 1);
   }
 }

@@ -21,6 +21,11 @@ struct ComponentType;
 
 namespace qd::content_detail {
 
+// Objects one file may make, copies of templates included: a template (a section, an enemy)
+// and a scene. Beyond them a load is refused rather than left to run for minutes.
+inline constexpr size_t kMaxObjectsPerTemplate = 2000;
+inline constexpr size_t kMaxObjectsPerScene = 20000;
+
 class ObjectBuilder final : public ReferenceResolver {
  public:
   // `scopeRoot` is what paths in the file start from: the template's root object, or the
@@ -65,6 +70,8 @@ class ObjectBuilder final : public ReferenceResolver {
   GameObject* ReferencedObject(const Json& value, const std::string& pointer, std::string_view what,
                                bool allowComponentKey);
   void Error(const std::string& pointer, std::string reason) { fields_.Error(pointer, std::move(reason)); }
+  // Counts `count` more objects made at `pointer`; false (reported once) past the file's limit.
+  bool MayMake(size_t count, const std::string& pointer);
 
   LoadSession& session_;
   std::shared_ptr<const Document> doc_;
@@ -72,6 +79,8 @@ class ObjectBuilder final : public ReferenceResolver {
   bool isScene_;
   FieldFiller fields_;
   std::vector<PendingSettings> pending_;
+  size_t objectsMade_ = 0;
+  bool tooMany_ = false;
 };
 
 }  // namespace qd::content_detail

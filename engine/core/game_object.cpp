@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include "engine/core/component.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
@@ -59,9 +60,11 @@ int GameObject::SendMessage(std::string_view method) const {
   return called;
 }
 
-void GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+void GameObject::VisitTree(bool includeInactive, FunctionRef<bool(const GameObject&)> visit) const {
   // Depth first with an explicit stack so deep rigs cannot overflow.
-  std::vector<const GameObject*> stack{this};
+  Scratch<const GameObject*> scratch;
+  std::vector<const GameObject*>& stack = *scratch;
+  stack.push_back(this);
   while (!stack.empty()) {
     const GameObject* o = stack.back();
     stack.pop_back();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/function_ref.h"
 #include "engine/core/object.h"
 
 namespace qd {
@@ -62,7 +63,7 @@ class GameObject final : public Object {
 
   [[nodiscard]] GameObject* parentObject() const;
   // Visits this object and its descendants depth first; the visitor returns false to stop.
-  void VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
+  void VisitTree(bool includeInactive, FunctionRef<bool(const GameObject&)> visit) const;
 
  private:
   friend class World;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -12,8 +13,9 @@
 #include "engine/core/sqlite_file.h"
 #include "engine/platform/saved_data.h"
 
-// Durability: every setter is its own autocommit transaction in the file's write-ahead log
-// with synchronous=FULL (see sqlite_file.cpp), so a value is on disk when its setter returns.
+// Durability: outside a batch every setter is its own autocommit transaction in the file's
+// write-ahead log with synchronous=FULL (see sqlite_file.cpp), so a value is on disk when its
+// setter returns; a batch is one transaction, on disk when it ends.
 
 namespace qd {
 namespace fs = std::filesystem;
@@ -110,9 +112,8 @@ OpenResult OpenFile(const fs::path& file, Connection& connection, Cache& cache) 
       .create = [](sqlite3* db) { return Exec(db, kCreateTable); },
   };
   Database db;
-  if (OpenResult opened = sqlite::OpenFile(file, layout, db); opened.outcome != Outcome::Ok) {
-    return opened;
-  }
+  OpenResult opened = sqlite::OpenFile(file, layout, db);
+  if (!IsOpen(opened)) return opened;
   sqlite3* raw = db.get();
   Connection ready;
   int rc = Prepare(raw,
@@ -130,7 +131,7 @@ OpenResult OpenFile(const fs::path& file, Connection& connection, Cache& cache) 
   if (rc != SQLITE_OK) return Failed(rc, raw);
   ready.db = std::move(db);
   connection = std::move(ready);
-  return {};
+  return opened;
 }
 
 std::string CannotCreateFolder(const fs::path& file) {
@@ -145,15 +146,39 @@ constexpr Wording kWording{
     .cannotCreateFolder = CannotCreateFolder,
 };
 
+PreferenceStore::WriteHook g_writeHook = nullptr;
+
+// Text from the file, for a log line: printable ASCII only, at most about 60 characters.
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() >= 60) return out + "...";
+    out += (c >= 0x20 && c < 0x7f) ? c : '?';
+  }
+  return out;
+}
+
+std::string Describe(const Value& value) {
+  if (const int* number = std::get_if<int>(&value)) return "the whole number " + std::to_string(*number);
+  return "the text '" + Shown(std::get<std::string>(value)) + "'";
+}
+
 }  // namespace
 
 struct PreferenceStore::Impl {
   fs::path file;
   Cache cache;
   Connection connection;  // no database: memory only
+  int batchDepth = 0;
+  bool batchFailed = false;  // a write of the open batch failed: the rest stay in memory
+  int failedSaves = 0;
+  std::unordered_set<std::string> wrongKindKeys;  // reported already
+  fs::path keptCopy;                              // made at the first wrong-kind read
 
   void Open();
   void Run(sqlite3_stmt* statement, std::string_view key, const char* action);
+  bool ExecInBatch(const char* sql, const char* action);
+  void ReportWrongKind(std::string_view key, const Value& found, const char* wanted);
 };
 
 void PreferenceStore::Impl::Open() {
@@ -161,15 +186,55 @@ void PreferenceStore::Impl::Open() {
   OpenOrStartAfresh(file, [this] { return OpenFile(file, connection, cache); }, kWording);
 }
 
-// Runs one bound write; a failure is logged and the value stays in memory for this run.
+// Runs one bound write; a failure is logged and the value stays in memory for this run. In a
+// batch that has failed already nothing more is written: SQLite may have ended its
+// transaction, and a later write would then reach the file on its own.
 void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, const char* action) {
-  if (RunWrite(statement) == SQLITE_OK) {
-    KeepSavedData();  // committed: make it last where files do not by themselves (the browser)
-  } else {
+  if (batchDepth > 0 && batchFailed) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return;
+  }
+  if (RunWrite(statement) != SQLITE_OK) {
     Log::Error("Could not " + std::string(action) + " preference '" + std::string(key) + "' in " +
                Quoted(file) + " (" + sqlite3_errmsg(connection.db.get()) +
                "); the change will last only until the game quits.");
+    if (batchDepth > 0) {
+      batchFailed = true;
+    } else {
+      ++failedSaves;
+    }
+    return;
   }
+  if (g_writeHook != nullptr) g_writeHook(WriteStep::Wrote, key);
+  // Committed (outside a batch): make it last where files do not by themselves (the browser).
+  if (batchDepth == 0) KeepSavedData();
+}
+
+bool PreferenceStore::Impl::ExecInBatch(const char* sql, const char* action) {
+  if (Exec(connection.db.get(), sql) == SQLITE_OK) return true;
+  Log::Error("Could not " + std::string(action) + " in " + Quoted(file) + " (" +
+             sqlite3_errmsg(connection.db.get()) + "); the changes will last only until the game quits.");
+  return false;
+}
+
+void PreferenceStore::Impl::ReportWrongKind(std::string_view key, const Value& found, const char* wanted) {
+  if (!wrongKindKeys.insert(std::string(key)).second) return;
+  std::string kept;
+  if (connection.db != nullptr && keptCopy.empty()) {
+    std::string problem;
+    if (KeepCopy(connection.db.get(), file, keptCopy, problem)) {
+      kept = " A copy of the file as it was is kept in " + Quoted(keptCopy) + ".";
+    } else {
+      keptCopy.clear();
+      kept = " A copy of the file could not be kept (" + problem + ").";
+    }
+  } else if (!keptCopy.empty()) {
+    kept = " A copy of the file as it was is kept in " + Quoted(keptCopy) + ".";
+  }
+  const std::string where = file.empty() ? std::string() : " in " + Quoted(file);
+  Log::Error("Preference '" + Shown(key) + "'" + where + " holds " + Describe(found) + ", not " + wanted +
+             "; it reads as the default until it is saved again." + kept);
 }
 
 PreferenceStore::PreferenceStore(fs::path file) : impl_(std::make_unique<Impl>()) {
@@ -182,15 +247,17 @@ PreferenceStore::~PreferenceStore() = default;
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = impl_->cache.find(key);
   if (it == impl_->cache.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
-  return value != nullptr ? *value : defaultValue;
+  if (const int* value = std::get_if<int>(&it->second)) return *value;
+  impl_->ReportWrongKind(key, it->second, "a whole number");
+  return defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
   auto it = impl_->cache.find(key);
-  const std::string* value =
-      it != impl_->cache.end() ? std::get_if<std::string>(&it->second) : nullptr;
-  return value != nullptr ? *value : std::string(defaultValue);
+  if (it == impl_->cache.end()) return std::string(defaultValue);
+  if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+  impl_->ReportWrongKind(key, it->second, "a text");
+  return std::string(defaultValue);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -237,6 +304,32 @@ void PreferenceStore::DeleteAll() {
   if (sqlite3_stmt* s = impl_->connection.deleteAll.get()) impl_->Run(s, "*", "delete");
   impl_->cache.clear();
 }
+
+void PreferenceStore::BeginBatch() {
+  if (impl_->batchDepth++ > 0 || impl_->connection.db == nullptr) return;
+  impl_->batchFailed = !impl_->ExecInBatch("BEGIN IMMEDIATE", "start a save");
+}
+
+void PreferenceStore::EndBatch() {
+  if (impl_->batchDepth == 0 || --impl_->batchDepth > 0 || impl_->connection.db == nullptr) return;
+  sqlite3* db = impl_->connection.db.get();
+  if (!impl_->batchFailed) {
+    if (g_writeHook != nullptr) g_writeHook(WriteStep::Committing, {});
+    impl_->batchFailed = !impl_->ExecInBatch("COMMIT", "save");
+  }
+  if (impl_->batchFailed) {
+    if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
+    ++impl_->failedSaves;
+    impl_->batchFailed = false;
+    return;
+  }
+  if (g_writeHook != nullptr) g_writeHook(WriteStep::Committed, {});
+  KeepSavedData();
+}
+
+int PreferenceStore::failedSaves() const { return impl_->failedSaves; }
+
+void PreferenceStore::SetWriteHook(WriteHook hook) { g_writeHook = hook; }
 
 const fs::path& PreferenceStore::file() const { return impl_->file; }
 

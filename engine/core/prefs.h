@@ -1,14 +1,18 @@
 #pragma once
 // The player's preferences: integers and strings by key, kept in one SQLite file.
 //
-// Every write is on disk when the setter returns. Reads come from a copy held in memory, so
-// GetInt/HasKey once per frame cost one hash lookup and never allocate. A key holds either an
-// int or a string: setting one kind replaces the other, and reading the other kind gives the
-// default.
+// Every write is on disk when the setter returns, or, inside a batch, when the batch ends:
+// the writes of one batch reach the file together or not at all. Reads come from a copy held
+// in memory, so GetInt/HasKey once per frame cost one hash lookup and never allocate. A key
+// holds either an int or a string: setting one kind replaces the other. Reading the other
+// kind gives the default and is logged as an error naming the key (once per key); before
+// that, a copy of the file is kept as "<file>.kept-<UTC time>", so the value the game could
+// not read survives the next save.
 //
 // Nothing here throws. A file that is not a sound preference database is moved aside to
-// "<file>.corrupt-<UTC time>" and the store starts empty; a file that cannot be used at all
-// leaves the store working in memory for this run. Both are logged as errors.
+// "<file>.corrupt-<UTC time>" and the store starts empty; so is an empty (0-byte) file left
+// where a database should be. A file that cannot be used at all (a read-only file, a folder)
+// leaves the store working in memory for this run. All of these are logged as errors.
 // Main thread only.
 #include <filesystem>
 #include <memory>
@@ -35,6 +39,21 @@ class PreferenceStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Writes from BeginBatch to the matching EndBatch go to the file in one transaction.
+  // Batches nest; the outermost EndBatch commits. Use PreferenceBatch rather than these.
+  void BeginBatch();
+  void EndBatch();
+
+  // Saves (a single write outside a batch, or a whole batch) that did not reach the file since
+  // the store opened; their values last only until the game quits. Always 0 in memory.
+  [[nodiscard]] int failedSaves() const;
+
+  // For tests that kill the process while it saves: called at each step of writing to the
+  // file. `key` is the key just written, or empty at a commit.
+  enum class WriteStep { Wrote, Committing, Committed };
+  using WriteHook = void (*)(WriteStep step, std::string_view key);
+  static void SetWriteHook(WriteHook hook);
+
   // The file this store was asked to use; empty for an in-memory store.
   [[nodiscard]] const std::filesystem::path& file() const;
   // False when writes last only until the game quits: an in-memory store, or one whose file
@@ -44,6 +63,18 @@ class PreferenceStore {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// Groups the writes made during its life into one save (see BeginBatch).
+class PreferenceBatch {
+ public:
+  explicit PreferenceBatch(PreferenceStore& store) : store_(store) { store_.BeginBatch(); }
+  ~PreferenceBatch() { store_.EndBatch(); }
+  PreferenceBatch(const PreferenceBatch&) = delete;
+  PreferenceBatch& operator=(const PreferenceBatch&) = delete;
+
+ private:
+  PreferenceStore& store_;
 };
 
 // Where the game keeps its saved data: $XDG_DATA_HOME/quickdraw, else
@@ -66,6 +97,12 @@ void SetString(std::string_view key, std::string_view value);
 [[nodiscard]] bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
+
+// The writes to the game's store during its life are one save: all on disk, or none.
+class Batch : public PreferenceBatch {
+ public:
+  Batch() : PreferenceBatch(Store()) {}
+};
 }  // namespace Prefs
 
 }  // namespace qd

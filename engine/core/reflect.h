@@ -5,9 +5,13 @@
 //
 //   static void DescribeFields(FieldList<GameMgr>& f) {
 //     f.Add("testingLevel", &GameMgr::testingLevel);
-//     f.Add("levelsData", &GameMgr::levelsData);
+//     f.Add("levelsData", &GameMgr::levelsData).MaxCount(1000);
 //   }
+//
+// Limit(min, max) bounds a number field and MaxCount(n) a list field; the loader refuses
+// values outside them, so no count or size read from content can run away.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +41,10 @@ struct FieldDesc {
   std::string name;
   const TypeDesc* type = nullptr;
   std::function<void*(void*)> access;  // owner -> field
+  // Numbers: the values a file may give. Lists: the most elements (0: the loader's default).
+  double minValue = -std::numeric_limits<double>::infinity();
+  double maxValue = std::numeric_limits<double>::infinity();
+  size_t maxCount = 0;
 };
 
 struct TypeDesc {
@@ -77,6 +85,17 @@ class FieldList {
                                 [member](void* o) -> void* { return &(static_cast<Owner*>(o)->*member); }});
     return *this;
   }
+  // The values a file may give the number field added last.
+  FieldList& Limit(double minValue, double maxValue) {
+    fields_.back().minValue = minValue;
+    fields_.back().maxValue = maxValue;
+    return *this;
+  }
+  // The most elements a file may give the list field added last.
+  FieldList& MaxCount(size_t count) {
+    fields_.back().maxCount = count;
+    return *this;
+  }
   // Fields of a base class, described by the base itself.
   template <class Base>
   FieldList& AddBase() {
@@ -85,9 +104,9 @@ class FieldList {
     Base::DescribeFields(base);
     for (FieldDesc& f : base.fields_) {
       auto inner = f.access;
-      fields_.push_back(FieldDesc{f.name, f.type, [inner](void* o) -> void* {
-                                    return inner(static_cast<Base*>(static_cast<Owner*>(o)));
-                                  }});
+      FieldDesc own = f;
+      own.access = [inner](void* o) -> void* { return inner(static_cast<Base*>(static_cast<Owner*>(o))); };
+      fields_.push_back(std::move(own));
     }
     return *this;
   }

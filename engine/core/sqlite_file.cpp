@@ -52,16 +52,24 @@ bool NameTaken(const fs::path& candidate) {
   return false;
 }
 
+// A name "<file><label><time>[-n]" that neither a file nor its side files use; empty when
+// there is none.
+fs::path FreeName(const fs::path& file, std::string_view label) {
+  const fs::path base = WithSuffix(file, std::string(label) + UtcStamp());
+  fs::path name = base;
+  for (int n = 2; NameTaken(name); ++n) {
+    if (n > 1000) return {};
+    name = WithSuffix(base, "-" + std::to_string(n));
+  }
+  return name;
+}
+
 // Renames `file` and its side files to a free "<file>.corrupt-<time>[-n]".
 bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& problem) {
-  const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
-  movedTo = base;
-  for (int n = 2; NameTaken(movedTo); ++n) {
-    if (n > 1000) {
-      problem = "no free name next to it";
-      return false;
-    }
-    movedTo = WithSuffix(base, "-" + std::to_string(n));
+  movedTo = FreeName(file, ".corrupt-");
+  if (movedTo.empty()) {
+    problem = "no free name next to it";
+    return false;
   }
   std::error_code ec;
   fs::rename(file, movedTo, ec);
@@ -142,6 +150,9 @@ OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
   std::error_code ec;
   fs::path absolute = fs::absolute(file, ec);
   if (ec) return {Outcome::Unusable, ec.message()};
+  // A 0-byte file where a store should be: SQLite would take it for a new, empty database.
+  const bool foundEmpty = fs::is_regular_file(absolute, ec) && fs::file_size(absolute, ec) == 0 && !ec &&
+                          !Exists(WithSuffix(absolute, "-wal"));
   sqlite3* raw = nullptr;
   int rc =
       sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -149,9 +160,16 @@ OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
   if (rc != SQLITE_OK) {
     return {Outcome::Unusable, raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"};
   }
+  // SQLite falls back to reading a file it may not write; every save would then fail.
+  if (sqlite3_db_readonly(raw, "main") == 1) return {Outcome::Unusable, "the file is read-only"};
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
+  // The checks and the making of a new file's tables under one write lock: a second copy of
+  // the game opening the same new file waits here, then finds the tables made. Nothing is
+  // written before the checks pass, so a damaged file is moved aside exactly as it was found.
+  rc = Exec(raw, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return Failed(rc, raw);
   std::string verdict;
   rc = Exec(raw, "PRAGMA integrity_check(1)", &verdict);
   if (rc != SQLITE_OK) return Failed(rc, raw);
@@ -164,19 +182,50 @@ OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
   if (layout.load) {
     if (OpenResult loaded = layout.load(raw, isNew); loaded.outcome != Outcome::Ok) return loaded;
   }
+  if (isNew) rc = layout.create(raw);
+  if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
+  if (rc != SQLITE_OK) return Failed(rc, raw);  // closing the handle rolls back
 
   std::string journalMode;
   rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
   if (rc != SQLITE_OK) return Failed(rc, raw);
   if (journalMode != "wal") return {Outcome::Unusable, "cannot use a write-ahead log here"};
   rc = Exec(raw, "PRAGMA synchronous = FULL");
-  if (rc == SQLITE_OK && isNew) rc = layout.create(raw);
-  // Taking the write lock proves now, not at the first write, that the file is writable.
+  // Taking the write lock once more proves now, not at the first save, that the file is
+  // writable in its new mode.
   if (rc == SQLITE_OK) rc = Exec(raw, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
   if (rc != SQLITE_OK) return Failed(rc, raw);
   db = std::move(opened);
-  return {};
+  return {isNew && foundEmpty ? Outcome::FoundEmpty : Outcome::Ok, {}};
+}
+
+bool KeepCopy(sqlite3* db, const fs::path& file, fs::path& copiedTo, std::string& problem) {
+  copiedTo = FreeName(file, ".kept-");
+  if (copiedTo.empty()) {
+    problem = "no free name next to it";
+    return false;
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(copiedTo.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database target(raw);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", db, "main");
+    if (backup == nullptr) {
+      rc = sqlite3_errcode(raw);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      rc = rc == SQLITE_DONE ? sqlite3_backup_finish(backup) : (sqlite3_backup_finish(backup), rc);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    problem = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    target.reset();
+    std::error_code ec;
+    fs::remove(copiedTo, ec);
+    return false;
+  }
+  return true;
 }
 
 bool OpenOrStartAfresh(const fs::path& file, const std::function<OpenResult()>& open,
@@ -190,6 +239,11 @@ bool OpenOrStartAfresh(const fs::path& file, const std::function<OpenResult()>& 
   }
   OpenResult result = open();
   if (result.outcome == Outcome::Ok) return true;
+  if (result.outcome == Outcome::FoundEmpty) {
+    Log::Error(std::string(wording.title) + " " + Quoted(file) + " was empty (0 bytes); " +
+               std::string(wording.freshStart) + ".");
+    return true;
+  }
   if (result.outcome == Outcome::Unusable) {
     Log::Error("Cannot use " + std::string(wording.name) + " " + Quoted(file) + " (" +
                result.problem + ")" + memoryOnly +
@@ -206,7 +260,7 @@ bool OpenOrStartAfresh(const fs::path& file, const std::function<OpenResult()>& 
     return false;
   }
   OpenResult fresh = open();
-  if (fresh.outcome != Outcome::Ok) {
+  if (!IsOpen(fresh)) {
     Log::Error(title + " " + Quoted(file) + " was damaged (" + result.problem +
                ") and was moved to " + Quoted(movedTo) + ", but a new one cannot be started (" +
                fresh.problem + ")" + memoryOnly + ".");

@@ -39,12 +39,18 @@ int RunWrite(sqlite3_stmt* statement);
 // A path in single quotes, for log lines.
 std::string Quoted(const std::filesystem::path& file);
 
-enum class Outcome { Ok, Damaged, Unusable };
+// FoundEmpty: open, but the file was a 0-byte one, now made a new store.
+enum class Outcome { Ok, FoundEmpty, Damaged, Unusable };
 
 struct OpenResult {
   Outcome outcome = Outcome::Ok;
   std::string problem;  // what was wrong, for the log
 };
+
+// Ok or FoundEmpty: the file is open.
+[[nodiscard]] inline bool IsOpen(const OpenResult& r) {
+  return r.outcome == Outcome::Ok || r.outcome == Outcome::FoundEmpty;
+}
 
 // The outcome of a failed SQLite call: Damaged when the file is corrupt or not a database.
 OpenResult Failed(int rc, sqlite3* db);
@@ -56,14 +62,19 @@ struct Layout {
   // Reads what the store keeps in memory from the checked file (a new one holds nothing),
   // before anything is written to it. Optional.
   std::function<OpenResult(sqlite3* db, bool isNew)> load;
-  // Makes the tables in a new file.
+  // Makes the tables in a new file, inside the opening's transaction.
   std::function<int(sqlite3* db)> create;
 };
 
-// Opens `file` (never read as a URI or ":memory:"), runs the integrity check and the layout's
-// check and load, switches to a write-ahead log with synchronous=FULL, makes the tables of a
-// new file and takes the write lock once to prove the file writable. On Ok `db` is open.
+// Opens `file` (never read as a URI or ":memory:"), refuses a read-only one, switches to a
+// write-ahead log with synchronous=FULL, then, holding the write lock (waiting for another
+// copy of the game that holds it), runs the integrity check and the layout's check and load
+// and makes the tables of a new file. On Ok or FoundEmpty `db` is open.
 OpenResult OpenFile(const std::filesystem::path& file, const Layout& layout, Database& db);
+
+// Copies the database open in `db` to a free "<file>.kept-<UTC time>[-N]" beside `file`.
+bool KeepCopy(sqlite3* db, const std::filesystem::path& file, std::filesystem::path& copiedTo,
+              std::string& problem);
 
 // How a store names itself in the errors it logs.
 struct Wording {
@@ -75,7 +86,7 @@ struct Wording {
   std::string (*cannotCreateFolder)(const std::filesystem::path& file);
 };
 
-// Creates the folder of `file`, then runs `open` on it. A damaged file is moved aside, with its
+// Creates the folder of `file`, then runs `open` on it. A file found empty is logged. A damaged file is moved aside, with its
 // -wal, -shm and -journal files, to "<file>.corrupt-<UTC time>[-N]" and `open` runs again on a
 // fresh one. Every problem is logged as one error in the store's words. True when the store
 // has its file; false leaves the store to keep its data in memory for this run.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 
 namespace qd {
 namespace {
@@ -17,6 +18,7 @@ World::World() : previousCurrent_(g_current) {
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
+  destroyBatch_.reserve(64);
 }
 
 World::~World() {
@@ -105,7 +107,8 @@ void World::BeginBuild() { ++buildDepth_; }
 
 void World::FinishBuild(GameObject& root) {
   // First mark the whole tree built, then run the lifecycle parent first.
-  std::vector<GameObject*> order;
+  Scratch<GameObject*> scratch;
+  std::vector<GameObject*>& order = *scratch;
   root.VisitTree(true, [&order](const GameObject& o) {
     order.push_back(const_cast<GameObject*>(&o));  // NOLINT: visiting our own objects
     return true;
@@ -284,7 +287,8 @@ void World::Destroy(Component& component) {
 }
 
 void World::DestroyTreeNow(GameObject& object) {
-  std::vector<GameObject*> order;
+  Scratch<GameObject*> scratch;
+  std::vector<GameObject*>& order = *scratch;
   object.VisitTree(true, [&order](const GameObject& o) {
     order.push_back(const_cast<GameObject*>(&o));  // NOLINT: our own objects
     return true;
@@ -356,13 +360,12 @@ void World::ProcessDestroys() {
       listsDirty_ = true;
     }
     pendingComponentDestroy_.clear();
-    std::vector<Ref<GameObject>> batch;
-    batch.swap(pendingDestroy_);
-    for (Ref<GameObject>& r : batch) {
+    // The two lists trade places, so both keep their capacity.
+    destroyBatch_.swap(pendingDestroy_);
+    for (Ref<GameObject>& r : destroyBatch_) {
       if (GameObject* o = r.Get(); o != nullptr && !o->destroyed_) DestroyTreeNow(*o);
     }
-    if (pendingDestroy_.capacity() < batch.capacity()) pendingDestroy_.swap(batch);
-    pendingDestroy_.clear();
+    destroyBatch_.clear();
   }
   if (listsDirty_) CompactLists();
 }

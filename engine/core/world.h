@@ -96,6 +96,10 @@ class World {
   [[nodiscard]] const TimeState& time() const { return time_; }
   [[nodiscard]] Input& input() { return input_; }
   [[nodiscard]] RoutineScheduler& routines() { return routines_; }
+  // The game asks to end the run (the back key on the start screen); the app's loop ends
+  // after the current frame, as when the window is closed.
+  void RequestQuit() { quitRequested_ = true; }
+  [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
   // ---- systems ---------------------------------------------------------------------
   template <class T>
@@ -145,6 +149,7 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;
   std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<GameObject>> destroyBatch_;  // the destroys being done now
   std::vector<Ref<Component>> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<GameObject*> buildRoots_;
@@ -155,6 +160,7 @@ class World {
   double fixedAccumulator_ = 0;
   int buildDepth_ = 0;
   bool listsDirty_ = false;
+  bool quitRequested_ = false;
   World* previousCurrent_ = nullptr;
 };
 

@@ -22,6 +22,7 @@ void ParticleSystem::DescribeFields(FieldList<ParticleSystem>& f) {
       .Add("emissionRate", &ParticleSystem::emissionRate)
       .Add("bursts", &ParticleSystem::bursts)
       .Add("maxParticles", &ParticleSystem::maxParticles)
+      .Limit(0, 100000)
       .Add("shapeRadius", &ParticleSystem::shapeRadius)
       .Add("shapeAngle", &ParticleSystem::shapeAngle)
       .Add("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
@@ -30,14 +31,39 @@ void ParticleSystem::DescribeFields(FieldList<ParticleSystem>& f) {
       .Add("soft", &ParticleSystem::soft);
 }
 
+namespace {
+
+// Particle storage of destroyed systems, kept for the next ones: the effects of a new
+// course (first shown in play) take the buffers of the course before.
+std::vector<std::vector<ParticleSystem::Particle>>& SpareBuffers() {
+  static std::vector<std::vector<ParticleSystem::Particle>> spare;
+  return spare;
+}
+
+}  // namespace
+
 void ParticleSystem::Awake() {
-  particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+  const auto wanted = static_cast<size_t>(std::max(maxParticles, 0));
+  auto& spare = SpareBuffers();
+  for (size_t i = spare.size(); i-- > 0 && particles_.capacity() < wanted;) {
+    if (spare[i].capacity() < wanted) continue;
+    particles_ = std::move(spare[i]);
+    spare[i] = std::move(spare.back());
+    spare.pop_back();
+  }
+  particles_.reserve(wanted);
   rng_ ^= static_cast<uint32_t>(id().index * 2654435761u) | 1u;
 }
 
 void ParticleSystem::OnEnable() {
   RenderSystem::Of(world()).Register(*this, renderSlot_);
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDestroy() {
+  if (particles_.capacity() == 0) return;
+  particles_.clear();
+  SpareBuffers().push_back(std::move(particles_));
 }
 
 void ParticleSystem::OnDisable() {

@@ -23,7 +23,7 @@ struct ParticleBurst {
   int count = 10;
   static constexpr std::string_view TypeName() { return "ParticleBurst"; }
   static void DescribeFields(FieldList<ParticleBurst>& f) {
-    f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
+    f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count).Limit(0, 10000);
   }
 };
 
@@ -81,6 +81,7 @@ class ParticleSystem final : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:

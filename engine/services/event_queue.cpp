@@ -42,11 +42,18 @@ constexpr const char* kSchema[] = {
 constexpr const char* kSchemaQuery =
     "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
 
-int CreateSchema(sqlite3* db) {
-  int rc = Exec(db, "BEGIN IMMEDIATE");
+// Inside a transaction the caller holds.
+int CreateTables(sqlite3* db) {
+  int rc = SQLITE_OK;
   for (const char* sql : kSchema) {
     if (rc == SQLITE_OK) rc = Exec(db, sql);
   }
+  return rc;
+}
+
+int CreateSchema(sqlite3* db) {
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = CreateTables(db);
   if (rc == SQLITE_OK) return Exec(db, "COMMIT");
   Exec(db, "ROLLBACK");
   return rc;
@@ -143,14 +150,13 @@ OpenResult CheckSchema(sqlite3* db, bool& isNew) {
 }
 
 OpenResult OpenFile(const fs::path& file, Connection& connection) {
-  const Layout layout{.check = CheckSchema, .load = nullptr, .create = CreateSchema};
+  const Layout layout{.check = CheckSchema, .load = nullptr, .create = CreateTables};
   Connection ready;
-  if (OpenResult opened = sqlite::OpenFile(file, layout, ready.db); opened.outcome != Outcome::Ok) {
-    return opened;
-  }
+  OpenResult opened = sqlite::OpenFile(file, layout, ready.db);
+  if (!IsOpen(opened)) return opened;
   if (int rc = PrepareWrites(ready); rc != SQLITE_OK) return Failed(rc, ready.db.get());
   connection = std::move(ready);
-  return {};
+  return opened;
 }
 
 std::string CannotCreateFolder(const fs::path& file) {

@@ -14,6 +14,7 @@ namespace qd::screen_widgets {
 Canvas& MakeCanvas(GameObject& object, int sortingOrder) {
   Canvas& canvas = object.AddComponent<Canvas>();
   canvas.referenceResolution = {720, 1280};
+  canvas.expand = true;  // the whole panel stays on screen in narrow and wide windows
   canvas.sortingOrder = sortingOrder;
   return canvas;
 }

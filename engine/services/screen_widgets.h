@@ -22,7 +22,8 @@ struct Place {
   Vec2 pivot{0.5f, 0.5f};
 };
 
-// A root screen canvas laid out for 720×1280, drawn over the game's own (sortingOrder).
+// A root screen canvas laid out for 720×1280 (fitted whole into any window), drawn over
+// the game's own (sortingOrder).
 Canvas& MakeCanvas(GameObject& object, int sortingOrder);
 GameObject& MakeWidget(GameObject& parent, std::string name, const Place& place);
 Image& MakeImage(GameObject& parent, std::string name, const Place& place, Color color);

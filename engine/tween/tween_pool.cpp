@@ -111,6 +111,9 @@ TweenId TweenPool::CreateSequence() {
     r.steps = std::move(spareSteps_.back());
     spareSteps_.pop_back();
   }
+  // Room for a long sequence at once, so that building one in play does not grow it.
+  constexpr size_t kStepsAtLeast = 32;
+  if (r.steps.capacity() < kStepsAtLeast) r.steps.reserve(kStepsAtLeast);
   running_.push_back(index);
   ++activeRoots_;
   return {systemId_, index, r.generation};

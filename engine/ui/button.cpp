@@ -137,7 +137,10 @@ void Clickable::Update() {
   tracker.pressed.Reset();
   // A finger that slides off in the very frame it lifts still means the widget it was on.
   const bool over = HitTest(input.mousePosition()) || HitTest(input.previousPointerPosition());
-  if (acceptsPresses() && over) OnClick();
+  if (acceptsPresses() && over) {
+    OnAnyClick.Raise();
+    OnClick();
+  }
 }
 
 void Clickable::OnDisable() {

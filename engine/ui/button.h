@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
@@ -35,6 +36,9 @@ class Clickable : public Component {
   static void DescribeFields(FieldList<Clickable>& f) { f.Add("interactable", &Clickable::interactable); }
 
   bool interactable = true;
+
+  // Raised on every click of any widget, before the widget's own action (a click sound).
+  static inline GameEvent<> OnAnyClick;
 
   // True when `screenPoint` (pixels from the bottom-left) lies inside the widget's screen
   // rectangle, edges included. Needs a RectTransform on the object.

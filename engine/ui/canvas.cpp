@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/transform.h"
@@ -13,6 +14,7 @@ namespace qd {
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
   f.Add("referenceResolution", &Canvas::referenceResolution)
       .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Add("expand", &Canvas::expand)
       .Add("sortingOrder", &Canvas::sortingOrder)
       .Add("worldSpace", &Canvas::worldSpace);
 }
@@ -22,6 +24,7 @@ float Canvas::scaleFactor() const {
   const RenderSystem& rs = RenderSystem::Of(world());
   const float w = static_cast<float>(rs.screenWidth()) / referenceResolution.x;
   const float h = static_cast<float>(rs.screenHeight()) / referenceResolution.y;
+  if (expand) return std::min(w, h);
   const float m = Clamp01(matchWidthOrHeight);
   if (std::abs(w - h) < 1e-6f) return w;  // the same either way; pow would blur it
   return std::pow(w, 1.0f - m) * std::pow(h, m);

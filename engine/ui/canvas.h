@@ -5,7 +5,10 @@
 //
 // A canvas scales to the window: with a reference resolution its scale factor is
 // (w / refW)^(1 − match) × (h / refH)^match, so the layout made for the reference size fits
-// any window; without one (0, 0) a canvas unit is a pixel. The canvas's Transform is
+// any window; without one (0, 0) a canvas unit is a pixel. With `expand` the factor is the
+// smaller of the two ratios instead: the whole reference rectangle fits on the screen
+// (whatever its shape) and the canvas grows past it along the other side, so a layout
+// anchored to the edges is never cut off. The canvas's Transform is
 // placed at the screen's centre and scaled by the factor, so every Transform below it has
 // its world position in screen pixels.
 //
@@ -24,6 +27,7 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
+  bool expand = false;              // fit the reference rectangle (see above)
   int sortingOrder = 0;             // higher draws later (on top)
   bool worldSpace = false;  // set before the canvas is first enabled
 

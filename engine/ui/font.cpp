@@ -113,6 +113,9 @@ FontAtlas::FontAtlas(void* ttfFont, int size) : font_(ttfFont), size_(size) {
   // from: a text laid out earlier in that frame shows wrong for that one frame.
   texture_ = std::make_shared<Texture>(kAtlasWidth, std::max(256, size * 8), 0x00000000u);
   texture_->name = "font atlas";
+  // Printable ASCII at once: scores, names and messages met in play then find their
+  // glyphs ready, and the texture goes up in one piece instead of a glyph at a time.
+  for (char32_t c = U' '; c <= U'~'; ++c) (void)GetGlyph(c);
 }
 
 FontAtlas::~FontAtlas() { TTF_CloseFont(static_cast<TTF_Font*>(font_)); }

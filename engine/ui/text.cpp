@@ -12,6 +12,7 @@ void Text::DescribeFields(FieldList<Text>& f) {
       .Add("text", &Text::text)
       .Add("font", &Text::font)
       .Add("fontSize", &Text::fontSize)
+      .Limit(1, 400)
       .Add("alignment", &Text::alignment)
       .Add("lineSpacing", &Text::lineSpacing);
 }

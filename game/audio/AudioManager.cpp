@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/audio/GameSettings.h"
 
 namespace qd {
 
@@ -16,10 +17,13 @@ void AudioManager::Sound::DescribeFields(FieldList<Sound>& f) {
 }
 
 void AudioManager::DescribeFields(FieldList<AudioManager>& f) {
-  f.Add("poolSize", &AudioManager::poolSize).Add("sounds", &AudioManager::sounds);
+  f.Add("poolSize", &AudioManager::poolSize).Limit(0, 64).Add("sounds", &AudioManager::sounds).MaxCount(1000);
 }
 
-void AudioManager::Awake() { instance = this; }
+void AudioManager::Awake() {
+  instance = this;
+  GameSettings::ApplyStoredSound();  // the player's sound switch holds from the first sound
+}
 
 void AudioManager::OnEnable() {
   // Back from a deactivation: the releases that were pending ended with it, so the

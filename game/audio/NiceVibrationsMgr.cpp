@@ -1,6 +1,7 @@
 #include "game/audio/NiceVibrationsMgr.h"
 
 #include "engine/services/haptics.h"
+#include "game/audio/GameSettings.h"
 
 namespace qd {
 
@@ -16,16 +17,27 @@ void NiceVibrationsMgr::DescribeFields(FieldList<NiceVibrationsMgr>& f) {
       .Method("TriggerHeavyImpact", &NiceVibrationsMgr::TriggerHeavyImpact);
 }
 
-// The engine has a single plain vibration, so both plain triggers end there.
-void NiceVibrationsMgr::TriggerDefault() { Haptics::Get().Vibrate(); }
-void NiceVibrationsMgr::TriggerVibrate() { Haptics::Get().Vibrate(); }
+namespace {
+// The device's haptics, or null while the player has switched haptics off.
+HapticsBackend* Device() { return GameSettings::HapticsOn() ? &Haptics::Get() : nullptr; }
+void Play(HapticType type) {
+  if (HapticsBackend* device = Device()) device->Play(type);
+}
+void Vibrate() {
+  if (HapticsBackend* device = Device()) device->Vibrate();
+}
+}  // namespace
 
-void NiceVibrationsMgr::TriggerSelection() { Haptics::Get().Play(HapticType::Selection); }
-void NiceVibrationsMgr::TriggerSuccess() { Haptics::Get().Play(HapticType::Success); }
-void NiceVibrationsMgr::TriggerWarning() { Haptics::Get().Play(HapticType::Warning); }
-void NiceVibrationsMgr::TriggerFailure() { Haptics::Get().Play(HapticType::Failure); }
-void NiceVibrationsMgr::TriggerLightImpact() { Haptics::Get().Play(HapticType::LightImpact); }
-void NiceVibrationsMgr::TriggerMediumImpact() { Haptics::Get().Play(HapticType::MediumImpact); }
-void NiceVibrationsMgr::TriggerHeavyImpact() { Haptics::Get().Play(HapticType::HeavyImpact); }
+// The engine has a single plain vibration, so both plain triggers end there.
+void NiceVibrationsMgr::TriggerDefault() { Vibrate(); }
+void NiceVibrationsMgr::TriggerVibrate() { Vibrate(); }
+
+void NiceVibrationsMgr::TriggerSelection() { Play(HapticType::Selection); }
+void NiceVibrationsMgr::TriggerSuccess() { Play(HapticType::Success); }
+void NiceVibrationsMgr::TriggerWarning() { Play(HapticType::Warning); }
+void NiceVibrationsMgr::TriggerFailure() { Play(HapticType::Failure); }
+void NiceVibrationsMgr::TriggerLightImpact() { Play(HapticType::LightImpact); }
+void NiceVibrationsMgr::TriggerMediumImpact() { Play(HapticType::MediumImpact); }
+void NiceVibrationsMgr::TriggerHeavyImpact() { Play(HapticType::HeavyImpact); }
 
 }  // namespace qd

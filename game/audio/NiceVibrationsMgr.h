@@ -7,7 +7,8 @@
 //
 // The typed triggers pass the device these kinds (codes as HapticType):
 //   0 selection, 1 success, 2 warning, 3 failure, 4 light, 5 medium, 6 heavy impact.
-// With no fallback: a device without typed patterns plays nothing for them.
+// With no fallback: a device without typed patterns plays nothing for them. While the
+// player has switched haptics off (GameSettings) no trigger calls the device at all.
 #include "game/flow/MySingleton.h"
 
 namespace qd {

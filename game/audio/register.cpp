@@ -2,12 +2,14 @@
 
 #include "engine/core/component.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/GameSoundCues.h"
 #include "game/audio/NiceVibrationsMgr.h"
 
 namespace qd {
 
 void RegisterAudioGameComponents() {
   RegisterComponent<AudioManager>();
+  RegisterComponent<GameSoundCues>();
   RegisterComponent<NiceVibrationsMgr>();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/GameSound.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
@@ -43,6 +44,7 @@ EnemyScript::EnemyScript() : shootAnim_(Animator::StringToHash("Shoot")) {}
 
 void EnemyScript::DescribeFields(FieldList<EnemyScript>& f) {
   f.Add("Lives", &EnemyScript::Lives)
+      .Limit(0, 10000)
       .Add("IsRagDoll", &EnemyScript::IsRagDoll)
       .Add("aimed", &EnemyScript::aimed)
       .Add("muzzle", &EnemyScript::muzzle)
@@ -102,6 +104,7 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
     if (Animator* animator = anim_.Get()) animator->SetEnabled(true);
     return;
   }
+  PlayGameSound(Holds(point.gameObject().name, "Head") ? GameSound::kHeadHit : GameSound::kBodyHit, point.position());
   if (aimed) {
     PushPart(point, kDownPush);
     CheckBodyPart(point);
@@ -122,6 +125,7 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
   } else {
     if (Animator* animator = anim_.Get()) animator->SetEnabled(false);
     aimed = true;
+    killCounted_ = CompareTag("Enemy");
     if (IamTheBoss_) {
       if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
     }
@@ -198,7 +202,8 @@ void EnemyScript::OnPlayerDied(bool obj) {
 Routine EnemyScript::ResetMe() {
   co_await waitReset_;
   Transform* parent = myParent_.Get();
-  if (parent == nullptr) co_return;
+  // A kill that counted stays down until the section counts the enemy again.
+  if (parent == nullptr || killCounted_) co_return;
   Ragdoll(false, transform());
   aimed = false;
   SectionData* section = mySectionData_.Get();

@@ -8,7 +8,9 @@
 // name holds "Head" scores 30, "Arm" or "Leg" 10. The "Shoot" animation calls ShootPlayer
 // through an animation event; an AimScript beside the enemy, if any, turns its bone toward
 // the player from the miss until that shot. Every enemy stands up again 3 seconds after it
-// is enabled and 3 seconds after each death of the player.
+// is enabled and 3 seconds after each death of the player, except an enemy tagged "Enemy"
+// whose kill has been counted: that one stays down until its section counts it again
+// (SectionData::InitData, at a death or when a passed section is restored).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -55,6 +57,11 @@ class EnemyScript final : public Component {
   // Scores a hit by the part's name.
   void CheckBodyPart(Transform& hittedTrans);
 
+  // Its section counted it again: the next revival may stand it up.
+  void CountedAgain() { killCounted_ = false; }
+  // Down with its kill counted, and not counted again since.
+  [[nodiscard]] bool KillCounted() const { return killCounted_; }
+
   [[nodiscard]] bool IamTheBoss() const { return IamTheBoss_; }
   // The section the enemy stands in (its parent's), once started; else null.
   [[nodiscard]] SectionData* MySection() const { return mySectionData_.Get(); }
@@ -78,6 +85,7 @@ class EnemyScript final : public Component {
   WaitForSeconds waitReset_{3.0f};  // scaled seconds, shared by every revival
   Ref<SectionData> mySectionData_;
   bool IamTheBoss_ = false;
+  bool killCounted_ = false;
   static inline EnemyScript* dying_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "game/enemies/ExlpodeMe.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
@@ -37,17 +39,23 @@ void ExlpodeMe::DescribeFields(FieldList<ExlpodeMe>& f) {
       .Add("layerCheck", &ExlpodeMe::layerCheck)
       .Add("particle", &ExlpodeMe::particle)
       .Add("smokeParticle", &ExlpodeMe::smokeParticle)
-      .Add("maxSmokeParticles", &ExlpodeMe::maxSmokeParticles);
+      .Add("maxSmokeParticles", &ExlpodeMe::maxSmokeParticles)
+      .Limit(0, 100);
 }
 
 void ExlpodeMe::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ExlpodeMe::ResetBomb>(this); }
 
 void ExlpodeMe::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ExlpodeMe::ResetBomb>(this); }
 
-void ExlpodeMe::Start() {
+void ExlpodeMe::Awake() {
+  // When the course is laid (its sections are active then), not when a section shows.
   for (Rigidbody* rb : GetComponentsInChildren<Rigidbody>()) allRigidbodies_.emplace_back(rb);
-  explodePos_ = transform().position();
+  startPositions_.reserve(allRigidbodies_.size());
+  startRotation_.reserve(allRigidbodies_.size());
+  smokePuffs_.reserve(static_cast<size_t>(std::max(maxSmokeParticles, 0)));
 }
+
+void ExlpodeMe::Start() { explodePos_ = transform().position(); }
 
 void ExlpodeMe::Explode() {
   // Blown once, a bomb stays out of every blast until it is reset: its own pieces and
@@ -73,8 +81,7 @@ void ExlpodeMe::Explode() {
     piece->AddExplosionForce(force, explodePos_, radius, upForce, ForceMode::Force);
     const GameObject* smoke = smokeParticle.Get();
     if (smoke != nullptr && smokePuffs < maxSmokeParticles && Random::Range(1, 3) == 1) {
-      GameObject& puff = world().Instantiate(*smoke, &piece->transform());
-      world().Destroy(puff, kSmokeLifeSec);
+      ShowSmokePuff(*smoke, piece->transform());
       ++smokePuffs;
     }
   }
@@ -90,6 +97,33 @@ void ExlpodeMe::Explode() {
   }
 }
 
+void ExlpodeMe::ShowSmokePuff(const GameObject& smoke, Transform& piece) {
+  // Puffs of earlier blasts are hidden, not destroyed, and shown again on the next one.
+  GameObject* puff = nullptr;
+  for (const Ref<GameObject>& spare : smokePuffs_) {
+    GameObject* p = spare.Get();
+    if (p != nullptr && !p->activeSelf()) {
+      puff = p;
+      break;
+    }
+  }
+  if (puff == nullptr) {
+    puff = &world().Instantiate(smoke, &piece);
+    smokePuffs_.emplace_back(puff);
+  } else {
+    puff->transform().SetParent(&piece, false);
+    puff->transform().SetLocalPosition(smoke.transform().localPosition());
+    puff->transform().SetLocalRotation(smoke.transform().localRotation());
+    puff->SetActive(true);
+  }
+  StartCoroutine(HideSmokePuff(Ref<GameObject>(puff)));
+}
+
+Routine ExlpodeMe::HideSmokePuff(Ref<GameObject> puff) {
+  co_await WaitForSeconds{kSmokeLifeSec};
+  if (GameObject* p = puff.Get()) p->SetActive(false);
+}
+
 void ExlpodeMe::ResetBomb() {
   if (!bombHasExploded_) return;
   for (size_t i = 0; i < allRigidbodies_.size() && i < startPositions_.size(); ++i) {
@@ -101,6 +135,10 @@ void ExlpodeMe::ResetBomb() {
   }
   bombHasExploded_ = false;
   if (GameObject* effect = particle.Get()) effect->SetActive(false);
+  StopAllCoroutines();  // the puffs' hiding: they are hidden now
+  for (const Ref<GameObject>& puff : smokePuffs_) {
+    if (GameObject* p = puff.Get()) p->SetActive(false);
+  }
 }
 
 }  // namespace qd

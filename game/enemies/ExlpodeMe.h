@@ -44,16 +44,21 @@ class ExlpodeMe final : public Component {
   [[nodiscard]] bool bombHasExploded() const { return bombHasExploded_; }
   [[nodiscard]] Vec3 explodePos() const { return explodePos_; }
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
 
  private:
+  void ShowSmokePuff(const GameObject& smoke, Transform& piece);
+  Routine HideSmokePuff(Ref<GameObject> puff);
+
   Vec3 explodePos_{0, 0, 0};  // the bomb's world position at start
   std::array<Collider*, kMaxBlastColliders> overlapColl_{};
   std::vector<Ref<Rigidbody>> allRigidbodies_;
   std::vector<Vec3> startPositions_;  // world, before the first blast
   std::vector<Quat> startRotation_;   // world, before the first blast
+  std::vector<Ref<GameObject>> smokePuffs_;  // made by earlier blasts; hidden when not smoking
   bool bombHasExploded_ = false;
 };
 

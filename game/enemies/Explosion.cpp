@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/audio/AudioManager.h"
+#include "game/audio/GameSound.h"
 #include "game/ui/FloatingText.h"
 
 namespace qd {
@@ -21,7 +21,6 @@ constexpr float kPushRadius = 25;   // units: fall-off of the push
 constexpr float kPushPerMass = 20;
 constexpr float kPushUpwards = 10;
 constexpr float kEffectLifeSec = 2;
-constexpr int kBlastSound = 1;
 constexpr int kDamageTextType = 1;
 constexpr int kMinDamage = 100;
 constexpr int kMaxDamage = 4999;
@@ -35,7 +34,7 @@ void Explosion::Boom() { StartExplosion(); }
 void Explosion::StartExplosion() {
   const Vec3 centre = transform().position();
   const std::vector<Collider*> found = Physics::OverlapSphere(centre, kReachRadius);
-  if (AudioManager* sounds = AudioManager::instance.Get()) sounds->PlayClip(kBlastSound, centre);
+  PlayGameSound(GameSound::kBlast, centre);
   if (const GameObject* effectTemplate = explosionEffect.Get()) {
     GameObject& effect = world().Instantiate(*effectTemplate);
     effect.transform().SetPosition(centre);

@@ -1,5 +1,6 @@
 #include "game/flow/GameMgr.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,28 @@ constexpr int kDeathsPerAdvert = 3;          // pacing: a showing once the count
 constexpr float kThemeFadeSec = 0.5f;         // walls, ground and background to a new theme
 constexpr float kNewLevelFogFadeSec = 2.0f;
 
+// The saved numbers stay in these ranges, so no sum or next level can overflow.
+constexpr int kMaxGlobalScore = 2'000'000'000;
+constexpr int kMaxLevelNum = 1'000'000;
+
+// a + b, held to ±kMaxGlobalScore.
+int AddScore(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, -kMaxGlobalScore, kMaxGlobalScore));
+}
+
+// A saved number the game does arithmetic on, clamped to 0..maxValue with a message when the
+// file holds something else (edited by hand, or written by another version).
+int ReadSaved(std::string_view key, int maxValue) {
+  const int stored = Prefs::GetInt(key, 0);
+  const int used = std::clamp(stored, 0, maxValue);
+  if (used != stored) {
+    Log::Warning("Saved " + std::string(key) + " " + std::to_string(stored) + " is outside 0 to " +
+                 std::to_string(maxValue) + "; playing with " + std::to_string(used) + ".");
+  }
+  return used;
+}
+
 // A rising score text over the player.
 void ShowGainOverPlayer(std::string_view text) {
   FloatingText* texts = FloatingText::instance.Get();
@@ -63,17 +86,23 @@ void LevelData::DescribeFields(FieldList<LevelData>& f) {
       .Add("groundSetColor", &LevelData::groundSetColor)
       .Add("randomCreation", &LevelData::randomCreation)
       .Add("numOfSections", &LevelData::numOfSections)
+      .Limit(0, 1000)
       .Add("posZSectionStart", &LevelData::posZSectionStart)
+      .Limit(-1e6, 1e6)
       .Add("sectionFirst", &LevelData::sectionFirst)
       .Add("sectionEnviroments", &LevelData::sectionEnviroments)
+      .MaxCount(1000)
       .Add("sectionBoss", &LevelData::sectionBoss);
 }
 
 void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
   f.Add("testingLevel", &GameMgr::testingLevel)
+      .Limit(0, kMaxLevelNum)
       .Add("deletePlayerPrefs", &GameMgr::deletePlayerPrefs)
       .Add("sectionColors", &GameMgr::sectionColors)
-      .Add("levelsData", &GameMgr::levelsData);
+      .MaxCount(1000)
+      .Add("levelsData", &GameMgr::levelsData)
+      .MaxCount(1000);
 }
 
 void GameMgr::Awake() {
@@ -97,20 +126,28 @@ void GameMgr::Start() {
   if (deletePlayerPrefs) Prefs::DeleteAll();
   if (SystemInfo::graphicsMemorySize() < DeviceMinMem) QualitySettings::shadowDistance = 0;
 
-  globalScore = Prefs::GetInt(GlobalScore_PPK, 0);
+  globalScore = ReadSaved(GlobalScore_PPK, kMaxGlobalScore);
   curScore = 0;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
 
   if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
-  currentLevelNum = Prefs::GetInt(MaxPassedLevel_PPK, 0);
-  if (testingLevel != 0) currentLevelNum = testingLevel;
+  currentLevelNum = ReadSaved(MaxPassedLevel_PPK, kMaxLevelNum);
+  if (testingLevel != 0) currentLevelNum = std::clamp(testingLevel, 0, kMaxLevelNum);
 
   CreateSection();
   ShowLevelOnHud();
+  // A returning player is greeted with the reward every passed level brings.
+  if (currentLevelNum > 0) {
+    if (MenuController* menu = MenuController::Instance()) menu->ShowReward();
+  }
 }
 
 void GameMgr::ShowLevelOnHud() {
   if (MenuController* menu = MenuController::Instance()) {
+    // The start screen shows what is stored: the total and the level to play, numbered
+    // as on the HUD and the level-passed message.
+    menu->SetTotalScoreStart(globalScore);
+    menu->SetStartLevel(currentLevelNum);
     menu->HUDSetLevel(currentLevelNum);
     menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
   }
@@ -125,13 +162,17 @@ void GameMgr::PlaceSection(const GameObject& sectionTemplate, int number, float&
   section.transform().SetParent(root, true);
   z += kSectionLengthZ;
   section.transform().SetLocalPosition({0, 0, z});
-  if (SectionData* data = section.GetComponent<SectionData>()) data->SectionNumber = number;
+  if (SectionData* data = section.GetComponent<SectionData>()) {
+    data->SectionNumber = number;
+    data->InitData();  // counted now: a section hidden until later knows what it holds
+  }
   listSections.emplace_back(section);
 }
 
 void GameMgr::CreateSection() {
   ++courseSerial;
   levelSolvedStarted = false;
+  runnerFrom = -1;
   if (levelsData.empty()) return;
   // Past the configured levels the count goes on, and the configured ones play in turn.
   const int configured = static_cast<int>(levelsData.size());
@@ -175,10 +216,13 @@ void GameMgr::CreateSection() {
     }
   }
 
-  // Inactive enemies count too: the level's total includes every section's.
+  // The level's total is the sum of its sections' counts, hidden sections included. An
+  // enemy on an object that is inactive inside its template can never be shot, so it is
+  // counted by neither.
   int enemies = 0;
-  for (const EnemyScript* enemy : root->GetComponentsInChildren<EnemyScript>(true)) {
-    if (enemy->CompareTag("Enemy")) enemies += 1;
+  for (const Ref<GameObject>& ref : listSections) {
+    const SectionData* data = ref ? ref->GetComponent<SectionData>() : nullptr;
+    if (data != nullptr) enemies += data->NumOfEnemies;
   }
   CurrentLevelData.numOfEnemiesLevel = enemies;
   numOfCurLevelEnemies = enemies;
@@ -220,48 +264,76 @@ void GameMgr::ColourCourse(const Transform& root) {
   }
 }
 
+int GameMgr::LastSectionToShow() const {
+  // The runner crosses every section without enemies up to its next stop; the section after
+  // that stop is shown too, as the section two ahead is when one is cleared.
+  const int count = static_cast<int>(listSections.size());
+  for (int i = runnerFrom + 1; i < count; ++i) {
+    const GameObject* section = listSections[static_cast<size_t>(i)].Get();
+    const SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
+    if (data != nullptr && data->NumOfEnemies > 0) return std::min(i + 1, count - 1);
+  }
+  return count - 1;
+}
+
+void GameMgr::ShowCourseAhead() {
+  const int last = LastSectionToShow();
+  for (int i = runnerFrom + 1; i <= last; ++i) {
+    GameObject* section = listSections[static_cast<size_t>(i)].Get();
+    if (section != nullptr && !section->isDestroyed()) section->SetActive(true);
+  }
+}
+
 void GameMgr::ResetActivation() {
-  for (const Ref<GameObject>& ref : listSections) {
-    GameObject* section = ref.Get();
+  const int last = LastSectionToShow();
+  for (int i = 0; i < static_cast<int>(listSections.size()); ++i) {
+    GameObject* section = listSections[static_cast<size_t>(i)].Get();
     if (section == nullptr || section->isDestroyed()) continue;
     SectionData* data = section->GetComponent<SectionData>();
     if (data == nullptr) continue;
     data->SectionActive = false;
-    section->SetActive(data->SectionNumber < kStartingActiveSections);
+    const bool ahead = i >= runnerFrom && i <= last;
+    section->SetActive(data->SectionNumber < kStartingActiveSections || ahead);
+  }
+}
+
+void GameMgr::CountEverySection() {
+  for (const Ref<GameObject>& ref : listSections) {
+    GameObject* section = ref.Get();
+    SectionData* data = section != nullptr && !section->isDestroyed() ? section->GetComponent<SectionData>() : nullptr;
+    if (data != nullptr) data->InitData();
   }
 }
 
 // ---- scoring and the level flow -----------------------------------------------------
 
 void GameMgr::SetScore(int score) {
-  curScore += score;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
+  curScore = AddScore(curScore, score);
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(AddScore(curScore, globalScore));
 }
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   SetScore(kKillPoints);
   ShowGainOverPlayer("+50");
 
+  // A dying enemy that no count includes (not tagged "Enemy") scores but counts for nothing.
+  const EnemyScript* dying = EnemyScript::Dying();
+  if (dying != nullptr && !dying->CompareTag("Enemy")) return;
   CurrentLevelData.numOfEnemiesLevel -= 1;
   SectionData* current = CurrentSectionData.Get();
   // A kill counts for the section the enemy stands in: the ray and the blasts reach enemies
   // of sections ahead, and counting those here would send the runner past standing enemies.
-  const EnemyScript* dying = EnemyScript::Dying();
   SectionData* own = dying != nullptr ? dying->MySection() : nullptr;
   SectionData* counted = own != nullptr ? own : current;
   if (counted != nullptr) counted->NumOfEnemies -= 1;
 
-  if (current != nullptr && counted == current && current->NumOfEnemies <= 0 &&
-      CurrentLevelData.numOfEnemiesLevel >= 1) {
-    if (PlayerCtrl* player = PlayerCtrl::Instance()) player->RunAgain();
-    for (const Ref<GameObject>& ref : listSections) {
-      GameObject* section = ref.Get();
-      SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
-      if (data != nullptr && data->SectionNumber > current->SectionNumber + 1) {
-        section->SetActive(true);
-        break;
-      }
+  if (counted != nullptr && counted->NumOfEnemies <= 0 && CurrentLevelData.numOfEnemiesLevel >= 1) {
+    if (counted == current) {
+      if (PlayerCtrl* player = PlayerCtrl::Instance()) player->RunAgain();
     }
+    // The cleared section, or one ahead cleared from behind, will be crossed without a stop:
+    // the course up to the next stop and one section beyond it comes into view.
+    ShowCourseAhead();
   }
 
   if (CurrentLevelData.numOfEnemiesLevel <= 0 && !levelSolvedStarted) {
@@ -301,25 +373,36 @@ Routine GameMgr::LevelSolved() {
 }
 
 void GameMgr::SaveData() {
-  globalScore = globalScore + curScore + kLevelBonusPoints;
-  curScore += kLevelBonusPoints;
+  globalScore = std::max(0, AddScore(AddScore(globalScore, curScore), kLevelBonusPoints));
+  curScore = AddScore(curScore, kLevelBonusPoints);
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
-  Prefs::SetInt(GlobalScore_PPK, globalScore);
   ShowGainOverPlayer("100");
-  Prefs::SetInt(MaxPassedLevel_PPK, currentLevelNum + 1);
+  // One save: a total counted without the level it came from would be counted again when
+  // the level is replayed.
+  Prefs::Batch save;
+  Prefs::SetInt(GlobalScore_PPK, globalScore);
+  Prefs::SetInt(MaxPassedLevel_PPK, std::min(currentLevelNum, kMaxLevelNum - 1) + 1);
 }
 
 void GameMgr::PrepareNewLevel() {
-  currentLevelNum += 1;
+  currentLevelNum = std::min(currentLevelNum, kMaxLevelNum - 1) + 1;
   CreateSection();
   if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kNewLevelFogFadeSec);
   ShowLevelOnHud();
   curScore = 0;
 }
 
-void GameMgr::PlayerDied(bool /*obj*/) {
+void GameMgr::PlayerDied(bool obj) {
+  if (obj) {
+    // The course starts again: every section counts all its enemies, hidden ones too, and a
+    // walk over the passed sections ends.
+    CountEverySection();
+    ++courseSerial;
+  } else {
+    runnerFrom = -1;  // standing at the start
+  }
   curScore = 0;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(curScore + globalScore);
+  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {
@@ -346,6 +429,9 @@ void GameMgr::EnteredSection() {
       menu->BossInitLives(current->BossLives);
     }
   }
+  for (size_t i = 0; i < listSections.size(); ++i) {
+    if (current != nullptr && listSections[i].Get() == &current->gameObject()) runnerFrom = static_cast<int>(i);
+  }
   StartCoroutine(ResetAllSectionParts());
 }
 
@@ -360,6 +446,8 @@ Routine GameMgr::ResetAllSectionParts() {
     SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
     if (current == nullptr) break;
     if (data == nullptr || data->SectionNumber < 1 || data->SectionNumber >= current->SectionNumber) continue;
+    // A section hidden already was restored when it was hidden.
+    if (!section->activeSelf()) continue;
     for (ResetMyParts* parts : section->GetComponentsInChildren<ResetMyParts>(true)) parts->ResetBomb();
     for (ExlpodeMe* bomb : section->GetComponentsInChildren<ExlpodeMe>(true)) bomb->ResetBomb();
     data->SectionActive = false;

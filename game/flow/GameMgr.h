@@ -86,7 +86,8 @@ class GameMgr final : public MySingleton<GameMgr> {
   void PrepareNewLevel();
   // The level bonus and the saving of the total score and the next level.
   void SaveData();
-  // Sections numbered 0 to 2 active, the others hidden; none engaged.
+  // Sections numbered 0 to 2 active, the others hidden; none engaged. The course the
+  // runner will cross before its next stop, and the section after that stop, stay shown.
   void ResetActivation();
 
   void Awake() override;
@@ -102,6 +103,9 @@ class GameMgr final : public MySingleton<GameMgr> {
   void PlayerDied(bool obj);
   void EnteredSection();
   void UpdateLevelProgress();
+  [[nodiscard]] int LastSectionToShow() const;
+  void ShowCourseAhead();
+  void CountEverySection();
   void ShowLevelOnHud();
   Routine LevelSolved();
   Routine ResetAllSectionParts();
@@ -115,9 +119,12 @@ class GameMgr final : public MySingleton<GameMgr> {
   std::vector<Ref<GameObject>> listSections;  // placed sections, in placing order
   int numOfCurLevelEnemies = 0;
   int showAdsCount = 0;
-  // Moves on whenever the course is built or torn down: a routine walking the sections
-  // of an earlier course sees it and stops.
+  // Moves on whenever the course is built or torn down and at every death of the player:
+  // a routine walking the passed sections of an earlier run sees it and stops.
   int courseSerial = 0;
+  // Index in listSections of the section where the runner last stopped since it stood at
+  // the start; -1 while it has not stopped yet.
+  int runnerFrom = -1;
   bool levelSolvedStarted = false;  // the current level's solved routine is under way
 };
 

@@ -1,12 +1,26 @@
 #include "game/flow/SectionData.h"
 
+#include "engine/core/scratch.h"
+#include "engine/core/transform.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd {
 
+namespace {
+
+// Active on its own and through every parent up to the section root, which may be hidden.
+bool ActiveWithin(const GameObject& object, const Transform& sectionRoot) {
+  for (const Transform* t = &object.transform(); t != nullptr && t != &sectionRoot; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void SectionData::DescribeFields(FieldList<SectionData>& f) {
-  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives);
+  f.Add("confettiParticle", &SectionData::confettiParticle).Add("BossLives", &SectionData::BossLives).Limit(0, 10000);
 }
 
 void SectionData::Start() {
@@ -27,9 +41,14 @@ void SectionData::OnDisable() {
 void SectionData::InitData() {
   SectionActive = false;
   NumOfEnemies = 0;
-  // Alive or down, every enemy standing on an active object counts.
-  for (const EnemyScript* enemy : GetComponentsInChildren<EnemyScript>(false)) {
-    if (enemy->CompareTag("Enemy")) NumOfEnemies += 1;
+  // Alive or down, every enemy on an object active within the section counts: a hidden
+  // section keeps the count it will have when it is shown.
+  Scratch<EnemyScript*> enemies;
+  gameObject().GetComponentsInChildren(*enemies, true);
+  for (EnemyScript* enemy : *enemies) {
+    if (!enemy->CompareTag("Enemy") || !ActiveWithin(enemy->gameObject(), transform())) continue;
+    NumOfEnemies += 1;
+    enemy->CountedAgain();
   }
 }
 

@@ -21,7 +21,9 @@ class SectionData final : public Component {
 
   static void DescribeFields(FieldList<SectionData>& f);
 
-  // Clears SectionActive and counts the enemies (tagged "Enemy", on active objects) again.
+  // Clears SectionActive and counts the enemies again: those tagged "Enemy" on objects that
+  // are active within the section, whether the section itself is shown or hidden. Every
+  // enemy counted may stand up again at its next revival, a downed one included.
   void InitData();
 
   void Start() override;

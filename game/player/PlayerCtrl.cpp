@@ -80,6 +80,7 @@ void PlayerCtrl::Start() {
   // An aim cycle marks at most two parts; room for more keeps the frame free of allocations.
   targets.reserve(8);
   crossList.reserve(8);
+  spareCrosses_.reserve(8);
   cycleTweens.reserve(32);
   if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);
@@ -131,6 +132,9 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
   // The game has no garbage collector to ask for a collection here.
   co_await WaitForSeconds{_time};
   ResetPlayer();
+  // The runner runs at once: the sections it will cross must be in place before it gets
+  // there, not only when the starting activation comes round again below.
+  if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
   co_await WaitForSeconds{kReactivateAfterSec};
   if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
 }

@@ -95,6 +95,10 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
 
   [[nodiscard]] bool isDead() const { return playerIsDead; }
   [[nodiscard]] int tapCount() const { return countTapps; }
+  // The marking ray as the next armed mark casts it: from the weapon's pivot along the
+  // forward axis of its aiming child. False without a weapon.
+  [[nodiscard]] bool MarkingRay(Vec3& origin, Vec3& rayDirection) const;
+  static constexpr float kMarkRayLength = 50;  // world units
 
   void OnEnable() override;
   void OnDisable() override;
@@ -107,8 +111,14 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void HandleRelease();
   void StartSweeps();
   void CastMarkingRay();
+  // A crosshair icon at a screen point: a hidden one of earlier cycles, else a new copy
+  // of aimPrefab; null without a template.
+  Transform* TakeCrosshair(Vec3 screen);
+  // Hides the crosshairs of the cycle and keeps them for the next.
+  void PutBackCrosshairs();
   void BuildDeadEyeSequence();
-  void AppendShot(Sequence& sequence, size_t index, Transform& part);
+  // The shot at targets[index].
+  void AppendShot(Sequence& sequence, size_t index);
   void CameraZoom(float x);
   void SetTimeScale(float x);
   void VignetteAmount(float x);
@@ -124,6 +134,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Routine IResetPlayer(float _time);
 
   Vec3 direction{0, 0, 1};  // run direction in world space
+  std::vector<Ref<Transform>> spareCrosses_;  // hidden crosshair icons for the next marks
 
   PostProcessProfile* postProfile = nullptr;   // postVolume's run-time profile
   ColorGradingSettings* colorG = nullptr;      // its colour grading

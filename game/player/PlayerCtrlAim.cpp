@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/GameSound.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
@@ -25,7 +26,6 @@ constexpr float kWeaponLevelSec = 0.2f;        // the weapon's pitch back to lev
 constexpr float kVignetteSec = 0.1f;
 constexpr float kVerticalSweepFactor = 1.5f;   // the up-and-down half cycle, in sideways half cycles
 constexpr float kVerticalSweepDelaySec = 0.3f;
-constexpr float kMarkRayLength = 50;
 constexpr float kReticleFadeSec = 0.05f;
 constexpr float kShotTurnSec = 0.05f;          // real seconds: the weapon snaps to each target
 constexpr float kShotFlashAtSec = 0.15f;
@@ -80,18 +80,21 @@ void PlayerCtrl::DoCountTapps() {
     markTarget = false;
     shootTargets = false;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimStart, transform().position());
     if (MenuController* menu = MenuController::Instance()) menu->HideStartMenu();
   } else if (n == 1) {
     rotateInX = false;
     rotateInY = true;
     markTarget = true;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimFreeze, transform().position());
   } else if (n == 2) {
     rotateInX = false;
     rotateInY = false;
     markTarget = true;
     shootTargets = true;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
+    PlayGameSound(GameSound::kAimReady, transform().position());
   } else {
     rotateInX = false;
     rotateInY = false;
@@ -138,6 +141,15 @@ void PlayerCtrl::StartSweeps() {
   }
 }
 
+bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {
+  const Transform* pivot = weapon.Get();
+  const Transform* barrel = targetWeaponChild.Get();
+  if (pivot == nullptr || barrel == nullptr) return false;
+  origin = pivot->position();
+  rayDirection = barrel->forward();
+  return true;
+}
+
 void PlayerCtrl::CastMarkingRay() {
   const Transform* pivot = weapon.Get();
   const Transform* barrel = targetWeaponChild.Get();
@@ -157,15 +169,41 @@ void PlayerCtrl::CastMarkingRay() {
     targets.emplace_back(hit.transform);
     const Camera* main = Camera::main();
     const Vec3 screen = main != nullptr ? main->WorldToScreenPoint(hit.transform->position()) : Vec3{0, 0, 0};
-    if (const GameObject* icon = aimPrefab.Get()) {
-      GameObject& cross = world().Instantiate(*icon, canvas.Get());
-      cross.transform().SetPosition(screen);
-      crossList.emplace_back(&cross.transform());
-    } else {
-      crossList.emplace_back(nullptr);  // keeps the two lists index for index
-    }
+    crossList.emplace_back(TakeCrosshair(screen));  // null without a template: index for index still
   }
   markTarget = false;
+}
+
+Transform* PlayerCtrl::TakeCrosshair(Vec3 screen) {
+  const GameObject* icon = aimPrefab.Get();
+  if (icon == nullptr) return nullptr;
+  // Icons are kept hidden between cycles; the first cycles make the few that are needed.
+  Transform* cross = nullptr;
+  while (cross == nullptr && !spareCrosses_.empty()) {
+    cross = spareCrosses_.back().Get();
+    spareCrosses_.pop_back();
+  }
+  if (cross == nullptr) {
+    cross = &world().Instantiate(*icon, canvas.Get()).transform();
+  } else {
+    // A shot faded the icon out: it shows in the template's colour again.
+    Image* image = cross->gameObject().GetComponent<Image>();
+    const Image* original = icon->GetComponent<Image>();
+    if (image != nullptr && original != nullptr) image->color = original->color;
+    cross->gameObject().SetActive(true);
+  }
+  cross->SetPosition(screen);
+  return cross;
+}
+
+void PlayerCtrl::PutBackCrosshairs() {
+  for (const Ref<Transform>& cross : crossList) {
+    if (Transform* t = cross.Get()) {
+      t->gameObject().SetActive(false);
+      spareCrosses_.push_back(cross);
+    }
+  }
+  crossList.clear();
 }
 
 void PlayerCtrl::BuildDeadEyeSequence() {
@@ -174,18 +212,18 @@ void PlayerCtrl::BuildDeadEyeSequence() {
   sequence.SetTarget(*this);
   deadEyeSequence = sequence;
   for (size_t i = targets.size(); i-- > 0;) {
-    if (Transform* part = targets[i].Get()) AppendShot(sequence, i, *part);
+    if (targets[i]) AppendShot(sequence, i);
   }
   sequence.AppendCallback([this] { Aim(false); });
   sequence.AppendCallback([this] { DeadEye(false); });
 }
 
-void PlayerCtrl::AppendShot(Sequence& sequence, size_t index, Transform& part) {
+void PlayerCtrl::AppendShot(Sequence& sequence, size_t index) {
   if (!selectionHaptic) selectionHaptic = [] { Haptic(&NiceVibrationsMgr::TriggerSelection); };
-  const Ref<Transform> partRef(&part);
-  sequence.AppendCallback([this, partRef] {
+  // The callbacks capture no more than fits in std::function's own storage (no heap).
+  sequence.AppendCallback([this, index] {
     Transform* pivot = weapon.Get();
-    const Transform* p = partRef.Get();
+    const Transform* p = index < targets.size() ? targets[index].Get() : nullptr;
     const EnemyScript* owner = p != nullptr ? p->GetComponentInParent<EnemyScript>() : nullptr;
     if (pivot != nullptr && owner != nullptr) {
       Tweens::LookAt(*pivot, owner->transform().position(), kShotTurnSec, vec3::up).SetUpdate(true);
@@ -196,6 +234,7 @@ void PlayerCtrl::AppendShot(Sequence& sequence, size_t index, Transform& part) {
   sequence.AppendInterval(kShotFlashAtSec);
   sequence.AppendCallback([this] {
     Haptic(&NiceVibrationsMgr::TriggerSuccess);
+    PlayGameSound(GameSound::kGunshot, transform().position());
     if (GameObject* flash = muzzleFlash.Get()) flash->SetActive(true);
   });
   sequence.AppendInterval(kShotHitAfterFlashSec);
@@ -266,10 +305,7 @@ void PlayerCtrl::DeadEye(bool state) {
     return;
   }
   targets.clear();
-  for (const Ref<Transform>& cross : crossList) {
-    if (Transform* t = cross.Get()) world().Destroy(t->gameObject());
-  }
-  crossList.clear();
+  PutBackCrosshairs();
   countTapps = 0;
   ReleaseFrozenTweens();
   weaponStartRotEuler.y = minRotateY;

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "game/player/AimScript.h"
+#include "game/player/AimSight.h"
 #include "game/player/Attack.h"
 #include "game/player/FixAnimRot.h"
 #include "game/player/FollowCam.h"
@@ -15,6 +16,7 @@ void RegisterPlayerGameComponents() {
   RegisterComponent<PlayerCtrl>();
   RegisterComponent<FollowCam>();
   RegisterComponent<AimScript>();
+  RegisterComponent<AimSight>();
   RegisterComponent<FixAnimRot>();
   RegisterComponent<LaserScript>();
   RegisterComponent<Attack>();

@@ -23,6 +23,7 @@ void GPDR::DescribeFields(FieldList<GPDR>& f) {
 bool GPDR::CheckConsent() { return !Prefs::GetString(ConsentStorageKey).empty(); }
 
 void GPDR::Start() {
+  dismissedThisRun = false;
   AdsSystem::Of(world());  // the advertising package answers on this world's frames
   Ads::Get().CheckEEARegionStatus([](EEARegionStatus status) { mIsInEEARegion = status == EEARegionStatus::InEEA; });
   if (shouldRequestConsent && !CheckConsent()) PreviewDefaultConsentDialog(true);
@@ -35,6 +36,7 @@ void GPDR::PreviewDefaultConsentDialog(bool dismissible) {
     consentDlg->dismissed.Subscribe(&GPDR::OnDismissHandler);
     consentDlg->toggleStateUpdated.Subscribe(&GPDR::OnToggleStateUpdatedHandler);
   }
+  dismissedThisRun = false;
   consentDlg->Show(dismissible);
 }
 
@@ -60,7 +62,10 @@ void GPDR::OnCompleteHandler(const ConsentDialogResult& result) {
   Prefs::SetString(ConsentStorageKey, kConsentSaved);
 }
 
-void GPDR::OnDismissHandler() { Log::Info("The preview consent dialog was dismissed."); }
+void GPDR::OnDismissHandler() {
+  Log::Info("The preview consent dialog was dismissed.");
+  dismissedThisRun = true;
+}
 
 void GPDR::OnToggleStateUpdatedHandler(std::string_view toggleId, bool isOn) {
   Log::Info("ToggleStateUpdated. ID: " + std::string(toggleId) + "; new value: " + (isOn ? "True" : "False"));

@@ -6,7 +6,8 @@
 //
 // Stored: "EM_KESTR_CONSENT" = "SAVED" once a dialog has been completed, "ADS" and "ANAL"
 // (1 allowed, 0 not) for the toggles the dialog reported. A dismissed dialog stores
-// nothing, so it is asked again at the next start.
+// nothing, so it is asked again at the next start; for this run the game goes on without
+// consent (ConsentDismissed(), which the loading screen accepts as an answer).
 //
 // The dialog object is made at the first showing and kept for the life of the process;
 // its handlers are subscribed once.
@@ -34,6 +35,9 @@ class GPDR final : public MySingleton<GPDR> {
 
   // True once a consent dialog has been completed (on this device, in any run).
   [[nodiscard]] static bool CheckConsent();
+  // True when the player closed the dialog without answering since it was last shown (or
+  // since a consent component last started): advertising and analytics stay off.
+  [[nodiscard]] static bool ConsentDismissed() { return dismissedThisRun; }
   // Shows the consent dialog; `dismissible`: the player may close it without answering.
   // Content buttons call it by name ("PreviewDefaultConsentDialog"), dismissible.
   void PreviewDefaultConsentDialog(bool dismissible);
@@ -53,6 +57,7 @@ class GPDR final : public MySingleton<GPDR> {
 
   static inline std::shared_ptr<ConsentDialog> consentDlg;
   static inline bool mIsInEEARegion = false;
+  static inline bool dismissedThisRun = false;
 };
 
 }  // namespace qd

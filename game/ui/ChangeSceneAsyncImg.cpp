@@ -43,7 +43,9 @@ void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
 void ChangeSceneAsyncImg::AutoLoadTrigger() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
 
 Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool autoLoad) {
-  while (!GPDR::CheckConsent()) co_await WaitForSeconds{kConsentPollSec};
+  // A dialog closed without an answer lets the game go on without consent for this run
+  // (otherwise the player would be left on this screen for good).
+  while (!GPDR::CheckConsent() && !GPDR::ConsentDismissed()) co_await WaitForSeconds{kConsentPollSec};
   co_await WaitForSeconds{kBeforeLoadSec};
 
   sceneAO = SceneManager::LoadSceneAsync(name);

@@ -1,6 +1,7 @@
 #pragma once
 // The loading scene's screen: it opens the game once the player has completed the privacy
-// consent dialog. When it starts it asks for completed consent every 2 seconds, waits one
+// consent dialog (or closed it without an answer, GPDR::ConsentDismissed). When it starts it
+// asks for that every 2 seconds, waits one
 // second more, then loads `sceneName` in the background, showing the progress as an image's
 // fill amount and a percentage, and switches to it as soon as the load is ready.
 //

@@ -15,6 +15,7 @@ namespace qd {
 void FloatingText::DescribeFields(FieldList<FloatingText>& f) {
   f.Add("targetCamera", &FloatingText::targetCamera)
       .Add("poolSize", &FloatingText::poolSize)
+      .Limit(0, 200)
       .Add("objectToPool", &FloatingText::objectToPool)
       .Add("textTypeList", &FloatingText::textTypeList);
 }

@@ -126,6 +126,7 @@ void MenuController::DescribeFields(FieldList<MenuController>& f) {
       .Method("HideCharacterShowStart", &M::HideCharacterShowStart)
       .Method("ShowSettingsMenu", &M::ShowSettingsMenu)
       .Method("HideSettingsMenu", &M::HideSettingsMenu)
+      .Method("ShowReward", &M::ShowReward)
       .Method("HideReward", &M::HideReward)
       .Method("HUDMenuShow", &M::HUDMenuShow)
       .Method("UpdateFever", &M::UpdateFever);
@@ -176,7 +177,7 @@ void MenuController::HUDSetLevel(int levelNum) {
   if (Text* t = hudLevel.Get()) t->text = "Level " + std::to_string(levelNum);
   if (Text* t = floorLevelTxt.Get()) t->text = "Level " + std::to_string(levelNum);
   if (Text* t = hudFromLevel.Get()) t->text = std::to_string(levelNum);
-  if (Text* t = hudToLevel.Get()) t->text = std::to_string(levelNum + 1);
+  if (Text* t = hudToLevel.Get()) t->text = std::to_string(static_cast<long long>(levelNum) + 1);
 }
 
 void MenuController::HUDSetLevelProgressMax(float val) {
@@ -290,6 +291,15 @@ void MenuController::HideSettingsMenu() {
   StartCoroutine(FadeOut(kQuickFadeOutSec, SettingsPanel, SettingsCanvasGrp, [this] { ShowStartMenu(); }, 0));
 }
 
+void MenuController::ShowReward() {
+  StartCoroutine(FadeIn(kScreenFadeInSec, RewardPanel, RewardPanelCanvasGrp, nullptr, 0));
+}
+
+bool MenuController::StartMenuUp() const { return IsUp(startMenu); }
+bool MenuController::CharacterMenuUp() const { return IsUp(CharacterGameObject); }
+bool MenuController::SettingsMenuUp() const { return IsUp(SettingsPanel); }
+bool MenuController::RewardUp() const { return IsUp(RewardPanel); }
+
 void MenuController::HideReward() {
   StartCoroutine(FadeOut(kQuickFadeOutSec, RewardPanel, RewardPanelCanvasGrp, nullptr, 0));
 }
@@ -331,6 +341,8 @@ void MenuController::UpdateFever() {
     OnFeverReached.Raise();
   }
 }
+
+void MenuController::ClearFever(float timeSec) { StartCoroutine(DisableFever(timeSec)); }
 
 Routine MenuController::DisableFever(float time) {
   co_await WaitForSeconds(time);

@@ -35,7 +35,7 @@ class MenuController : public MySingleton<MenuController> {
   QD_COMPONENT(MenuController)
 
  public:
-  // Raised when the third fever pip lights. Nothing in the game listens yet.
+  // Raised when the third fever pip lights (ComboFever shows it and clears the meter).
   static inline GameEvent<> OnFeverReached;
 
   // Settings by name for content; the no-argument operations by name for the buttons.
@@ -77,7 +77,13 @@ class MenuController : public MySingleton<MenuController> {
   void HideCharacterShowStart();
   void ShowSettingsMenu();        // over the start screen, which stays
   void HideSettingsMenu();        // and fades the start screen in again
+  void ShowReward();  // fades the reward panel in over 0.5 s
   void HideReward();
+  // Which screens are up (their root active in the hierarchy), for the back key.
+  [[nodiscard]] bool StartMenuUp() const;
+  [[nodiscard]] bool CharacterMenuUp() const;
+  [[nodiscard]] bool SettingsMenuUp() const;
+  [[nodiscard]] bool RewardUp() const;
 
   // ---- combo and fever ----------------------------------------------------------------
   // A copy of the combo text at a random spot of the combo panel, in a random bright
@@ -87,6 +93,8 @@ class MenuController : public MySingleton<MenuController> {
   // Lights the next unlit pip; the third one raises OnFeverReached (the count then reads 4,
   // so the event comes once until the meter is cleared).
   void UpdateFever();
+  // Clears the meter after `timeSec` seconds (at least one frame).
+  void ClearFever(float timeSec);
 
   // ---- settings, in the order the editor lists them ------------------------------------
   // START MENU

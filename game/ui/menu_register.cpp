@@ -1,10 +1,18 @@
 #include "game/ui/menu_register.h"
 
 #include "engine/core/component.h"
+#include "game/ui/ComboFever.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsToggle.h"
 
 namespace qd {
 
-void RegisterMenuGameComponents() { RegisterComponent<MenuController>(); }
+void RegisterMenuGameComponents() {
+  RegisterComponent<MenuController>();
+  RegisterComponent<ComboFever>();
+  RegisterComponent<PauseMenu>();
+  RegisterComponent<SettingsToggle>();
+}
 
 }  // namespace qd

@@ -67,3 +67,14 @@ expect("rc EQUAL 0 AND next" "the second saved run did not play level 1" "${out}
 play(rc out --headless --autoplay --levels 1 --seed 1 --scene Loading)
 string(REGEX MATCH "1 of 1 levels solved" solved "${out}")
 expect("rc EQUAL 0 AND solved" "from the Loading scene: exit ${rc}" "${out}")
+
+# Saves that fail during play (bash: the files may not grow past 33 KiB, as on a full disk): the
+# levels are played, the summary counts the failed saves, and the run exits with status 3.
+execute_process(COMMAND bash -c "trap '' XFSZ; ulimit -f 33; exec \"$0\" \"$@\"" ${QUICKDRAW} --headless --autoplay
+                        --levels 8 --seed 1 --data-dir ${WORK}/full
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+expect("rc EQUAL 3" "full disk: exit ${rc}, expected 3" "${out}${err}")
+string(REGEX MATCH "8 of 8 levels solved" solved "${out}")
+expect("solved" "full disk: the levels were not all played" "${out}${err}")
+string(REGEX MATCH "autoplay: [1-9][0-9]* saves? failed; the progress of this run was not kept" counted "${out}")
+expect("counted" "full disk: the summary does not count the failed saves" "${out}${err}")

@@ -1,5 +1,5 @@
 // The game scene played by the bot in an offscreen window, read back at three moments: the
-// aim (darker corners, the warm tint, the reticle in the middle), the crosshairs over the
+// aim (darker corners, the warm tint, the reticle over the end of the weapon's ray), the crosshairs over the
 // marked parts, and the level-passed screen after the last kill.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
@@ -164,11 +165,20 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
   const Mean calmAll = MeanOf(calm, all), aimAll = MeanOf(aim, all);
   EXPECT_LT(aimAll.b / aimAll.r, 0.85 * calmAll.b / calmAll.r) << "no tint";
 
-  // The reticle: a white square in the middle of the screen, over a ground that the tint
-  // turned warm beside it.
-  const Box centre{kWidth / 2 - 12, kHeight / 2 - 12, kWidth / 2 + 12, kHeight / 2 + 12};
-  const Box beside{kWidth / 2 + 40, kHeight / 2 - 12, kWidth / 2 + 64, kHeight / 2 + 12};
-  EXPECT_GT(Count(aim, centre, NearWhite), 500) << "no reticle";
+  // The reticle: a white square over the end of the weapon's ray, which the tint turned
+  // warm beside it.
+  Vec3 origin, direction;
+  ASSERT_TRUE(player->MarkingRay(origin, direction));
+  RaycastHit hit;
+  const Vec3 end = Physics::Raycast(origin, direction, hit, PlayerCtrl::kMarkRayLength, player->layerMask)
+                       ? hit.point
+                       : origin + direction * PlayerCtrl::kMarkRayLength;
+  const Vec3 onScreen = Camera::main()->WorldToScreenPoint(end);
+  const int rx = static_cast<int>(onScreen.x), ry = static_cast<int>(onScreen.y);
+  const Box centre{rx - 8, ry - 8, rx + 8, ry + 8};
+  const int bx = rx < kWidth / 2 ? rx + 40 : rx - 64;
+  const Box beside{bx, ry - 8, bx + 24, ry + 8};
+  EXPECT_GT(Count(aim, centre, NearWhite), 60) << "no reticle at " << rx << ", " << ry;
   EXPECT_LT(Count(aim, beside, NearWhite), 50);
 
   // The first crosshair, over the part it marks.

@@ -124,6 +124,46 @@ const std::vector<ErrorCase>& Cases() {
       {"a value just inside the file's limit is the field's problem",
        {{"scenes/Main.json", DeepField(250)}},
        "scenes/Main.json", "/objects/0/components/Everything/numbers/0", 0, "expected a whole number"},
+      {"a whole number above its limit",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"waves": [{"hp": 2147483647}]}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Everything/waves/0/hp", 0,
+       "Everything.waves[0].hp: the number 2147483647 is outside 0 to 1000"},
+      {"a number below its limit",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"stats": {"speed": -1e38}}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Everything/stats/speed", 0, "is outside -10 to 10.5"},
+      {"a list longer than its limit",
+       {{"scenes/Main.json", R"({"objects": [{"components": {"Everything": {"stats": {"tints": [0, 0, 0, 0, 0]}}}}]})"}},
+       "scenes/Main.json", "/objects/0/components/Everything/stats/tints", 0, "a list of 5 is more than the 4 it may hold"},
+      {"a list longer than any list may be",
+       {{"scenes/Main.json", "{\"objects\": [{\"components\": {\"Everything\": {\"waves\": [" +
+                                 [] {
+                                   std::string s = "{}";
+                                   for (int i = 0; i < 10000; ++i) s += ",{}";
+                                   return s;
+                                 }() +
+                                 "]}}}]}"}},
+       "scenes/Main.json", "/objects/0/components/Everything/waves", 0, "is more than the 10000 a list may hold"},
+      {"a template making too many objects",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "Big"}]})"},
+        {"templates/Big.json", [] {
+           std::string s = R"({"children": [{})";
+           for (int i = 0; i < 2000; ++i) s += ",{}";
+           return s + "]}";
+         }()}},
+       "templates/Big.json", "/children/1999", 0, "a template makes at most 2000 objects"},
+      {"copies of copies multiplying past the scene's limit",
+       {{"scenes/Main.json", R"({"objects": [{"instance": "T3"}, {"instance": "T3"}, {"instance": "T3"}]})"},
+        {"templates/T0.json", R"({"children": [{}, {}, {}, {}, {}, {}, {}, {}, {}]})"},
+        {"templates/T1.json", R"({"children": [{"instance": "T0"}, {"instance": "T0"}, {"instance": "T0"}, {"instance": "T0"},
+                                               {"instance": "T0"}, {"instance": "T0"}, {"instance": "T0"}, {"instance": "T0"},
+                                               {"instance": "T0"}, {"instance": "T0"}]})"},
+        {"templates/T2.json", R"({"children": [{"instance": "T1"}, {"instance": "T1"}, {"instance": "T1"}, {"instance": "T1"},
+                                               {"instance": "T1"}, {"instance": "T1"}, {"instance": "T1"}, {"instance": "T1"},
+                                               {"instance": "T1"}, {"instance": "T1"}]})"},
+        {"templates/T3.json", R"({"children": [{"instance": "T2"}, {"instance": "T2"}, {"instance": "T2"}, {"instance": "T2"},
+                                               {"instance": "T2"}, {"instance": "T2"}, {"instance": "T2"}, {"instance": "T2"},
+                                               {"instance": "T2"}, {"instance": "T2"}]})"}},
+       "templates/T3.json", "/children/1", 0, "a template makes at most 2000 objects"},
       {"malformed component key",
        {{"scenes/Main.json", R"({"objects": [{"components": {"Marker#0": {}}}]})"}},
        "scenes/Main.json", "/objects/0/components/Marker#0", 0, "is not a component key"},

@@ -36,7 +36,7 @@ struct Stats {
   float speed = 1;
   std::vector<Color> tints;
   static void DescribeFields(FieldList<Stats>& f) {
-    f.Add("hp", &Stats::hp).Add("speed", &Stats::speed).Add("tints", &Stats::tints);
+    f.Add("hp", &Stats::hp).Limit(0, 1000).Add("speed", &Stats::speed).Limit(-10, 10.5).Add("tints", &Stats::tints).MaxCount(4);
   }
 };
 

@@ -1,6 +1,8 @@
 // A frame in steady play never allocates: routines waiting and resuming, events raised.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
@@ -38,6 +40,27 @@ TEST(SteadyFrame, AllocatesNothing) {
   for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
   EXPECT_EQ(test::AllocationCount() - before, 0);
   EXPECT_GT(g_raised, 300 * 50);
+}
+
+TEST(SteadyFrame, ShowingAndHidingListenersAllocatesNothing) {
+  // Sections are shown and hidden in play: their listeners subscribe and unsubscribe.
+  World world;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 20; ++i) objects.push_back(&world.CreateObject());
+  for (GameObject* o : objects) o->AddComponent<Ticker>();
+  auto showAndHide = [&] {
+    for (GameObject* o : objects) o->SetActive(false);
+    world.Tick(1.0f / 60);
+    for (GameObject* o : objects) o->SetActive(true);
+    world.Tick(1.0f / 60);
+  };
+  showAndHide();  // warm up
+  const int heardBefore = g_raised;
+  const long before = test::AllocationCount();
+  for (int i = 0; i < 50; ++i) showAndHide();
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_EQ(g_raised - heardBefore, 50 * 20 * 20) << "every shown listener hears every raise once";
+  EXPECT_EQ(Ticker::OnTick.HandlerCount(), 21u);
 }
 
 }  // namespace

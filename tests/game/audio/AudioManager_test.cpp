@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "game/audio/GameSettings.h"
 
 namespace qd {
 namespace {
@@ -245,6 +248,31 @@ TEST(AudioManager, DestroyedPooledObjectIsReplacedInItsPlace) {
   scene.Advance(0.2f);
   manager.PlayClip(0, Vec3(0));
   EXPECT_EQ(Busy(manager), std::vector<bool>{true});  // the replacement was reused
+}
+
+TEST(AudioManager, TheSoundSwitchSilencesThePoolAndHoldsFromTheNextManager) {
+  Prefs::OpenInMemory();
+  AudioScene scene;
+  AudioManager& manager = scene.MakeManager(1, {0.2f});
+  GameSettings::SetSoundOn(false);
+  manager.PlayClip(0, Vec3(0));
+  EXPECT_TRUE(scene.device->plays.empty());
+  EXPECT_EQ(Busy(manager), std::vector<bool>{true});  // the pool keeps its timing
+
+  // Any source of the world goes through the same master volume.
+  AudioSource& other = scene.world.CreateObject("Other").AddComponent<AudioSource>();
+  other.PlayOneShot(manager.sounds[0].clip);
+  EXPECT_TRUE(scene.device->plays.empty());
+
+  // The stored switch is what a manager that wakes up later puts into effect.
+  AudioListener::SetVolume(1);
+  scene.MakeManager(1, {0.2f});
+  EXPECT_EQ(AudioListener::volume(), 0.0f);
+
+  GameSettings::SetSoundOn(true);
+  manager.PlayClip(0, Vec3(0));
+  EXPECT_EQ(scene.device->plays, std::vector<std::string>{"sound 0"});
+  Prefs::Close();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/services/haptics.h"
+#include "game/audio/GameSettings.h"
 
 namespace qd {
 namespace {
@@ -62,6 +64,22 @@ TEST_F(NiceVibrationsMgrTest, EachTriggerMakesExactlyOneCallOfItsKind) {
     EXPECT_EQ(mgr.gameObject().SendMessage(c.name), 1);
     EXPECT_EQ(haptics->calls(), std::vector<HapticRequest>{c.expected});
   }
+}
+
+TEST_F(NiceVibrationsMgrTest, WithHapticsSwitchedOffNoTriggerCallsTheDevice) {
+  Prefs::OpenInMemory();
+  NiceVibrationsMgr& mgr = world.CreateObject("Haptics").AddComponent<NiceVibrationsMgr>();
+  GameSettings::SetHapticsOn(false);
+  for (const char* trigger : {"TriggerDefault", "TriggerVibrate", "TriggerSelection", "TriggerSuccess",
+                              "TriggerWarning", "TriggerFailure", "TriggerLightImpact", "TriggerMediumImpact",
+                              "TriggerHeavyImpact"}) {
+    EXPECT_EQ(mgr.gameObject().SendMessage(trigger), 1);
+  }
+  EXPECT_TRUE(haptics->calls().empty());
+  GameSettings::SetHapticsOn(true);
+  mgr.TriggerFailure();
+  EXPECT_EQ(haptics->calls(), std::vector<HapticRequest>{HapticRequest::Pattern(HapticType::Failure)});
+  Prefs::Close();
 }
 
 }  // namespace

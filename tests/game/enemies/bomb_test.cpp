@@ -125,11 +125,38 @@ TEST_F(Bombs, APlayerResetPutsExplodedBombsBackAndLeavesOthersAlone) {
   ExpectAtPoses(blown.gameObject(), start);
   EXPECT_EQ(lid.position(), movedLid);
 
-  Run(2.5f);  // the smoke puffs are gone 3 seconds after the blast
-  for (const Transform* piece : blown.GetComponentsInChildren<Transform>(true)) {
+  Run(2.5f);  // no smoke shows after the reset (the puffs are kept hidden for the next blast)
+  for (const Transform* piece : blown.GetComponentsInChildren<Transform>()) {
     EXPECT_NE(piece->gameObject().name, "EnemyBombSmoke");
   }
   ExpectAtPoses(blown.gameObject(), start);  // kinematic again, they stay put
+}
+
+TEST_F(Bombs, SmokePuffsHideThreeSecondsAfterTheBlastAndSmokeAgainOnTheNext) {
+  GameObject& section = MakeSection();
+  EnemyScript& blown = Spawn("Bomb", section, {0, 0, 0});
+  BombOf(blown).maxSmokeParticles = 1;
+  Run(0.1f);
+  auto puffs = [&blown](bool includeHidden) {
+    int n = 0;
+    for (const Transform* piece : blown.GetComponentsInChildren<Transform>(includeHidden)) {
+      if (piece->gameObject().name == "EnemyBombSmoke") ++n;
+    }
+    return n;
+  };
+  blown.ShootMe(Piece(blown));
+  Run(2.5f);
+  EXPECT_EQ(puffs(false), 1);
+  Run(1.0f);
+  EXPECT_EQ(puffs(false), 0) << "hidden 3 s after the blast";
+  EXPECT_EQ(puffs(true), 1);
+
+  player->ResetPlayer();
+  Run(0.1f);
+  blown.ShootMe(Piece(blown));
+  Run(0.5f);
+  EXPECT_EQ(puffs(false), 1) << "the next blast smokes again";
+  EXPECT_EQ(puffs(true), 1) << "with the puff of the first";
 }
 
 TEST_F(Bombs, APlayerResetPutsTheLooseCratesOfAPropBack) {

@@ -1,5 +1,6 @@
 // A miss makes the standing enemies of the player's section fire; the shot of their
 // animation kills the player once per enemy; 3 seconds after each death they stand again.
+// An enemy whose kill counted stays down until its section counts it again.
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
@@ -72,23 +73,37 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
   EXPECT_FALSE(Live(down.hitVfx).activeSelf());
 }
 
-TEST_F(ShootBack, AnEnemyDownWithinThreeSecondsOfEnablingStandsWhenThatResetEnds) {
+TEST_F(ShootBack, ACountedKillStaysDownUntilItsSectionCountsItAgain) {
   GameObject& section = MakeSection();
   EnemyScript& enemy = Spawn("Enemy", section, {0, 0, 0});
   Run(1.0f);
+  // Down within 3 seconds of appearing: the revival started by the enabling passes it by.
   enemy.ShootMe(Part(enemy, test::kHead));
-  Run(1.9f);
+  EXPECT_TRUE(enemy.KillCounted());
+  Run(2.5f);
   EXPECT_TRUE(enemy.aimed);
   EXPECT_TRUE(NoneKinematic(enemy.gameObject()));
+  EXPECT_FALSE(enemy.GetComponent<Animator>()->enabled());
+
+  // A passed section restored, hidden and shown again: its enemy stands 3 seconds after it
+  // appears.
+  section.GetComponent<SectionData>()->InitData();
+  EXPECT_FALSE(enemy.KillCounted());
+  section.SetActive(false);
+  Run(0.5f);
+  section.SetActive(true);
+  Run(2.9f);
+  EXPECT_TRUE(enemy.aimed);
   Run(0.15f);
   EXPECT_FALSE(enemy.aimed);
   EXPECT_TRUE(AllKinematic(enemy.gameObject()));
   EXPECT_TRUE(enemy.GetComponent<Animator>()->enabled());
 
-  // The player's death starts another revival 3 seconds out.
-  Run(1.0f);
+  // The player's death counts the section again; the revival 3 seconds out stands it up.
   enemy.ShootMe(Part(enemy, test::kHead));
+  EXPECT_TRUE(enemy.KillCounted());
   player->Ragdoll(true);
+  EXPECT_FALSE(enemy.KillCounted());
   Run(2.9f);
   EXPECT_TRUE(enemy.aimed);
   Run(0.15f);
@@ -97,6 +112,20 @@ TEST_F(ShootBack, AnEnemyDownWithinThreeSecondsOfEnablingStandsWhenThatResetEnds
   Run(0.5f);
   EXPECT_NEAR(Part(enemy, "Hips").localPosition().y, 1.0f, 0.01f);
   EXPECT_NEAR(Part(enemy, test::kHead).position().y, 1.6f, 0.1f);
+}
+
+TEST_F(ShootBack, AnUncountedRagdollDownWithinThreeSecondsOfEnablingStandsWhenThatResetEnds) {
+  GameObject& section = MakeSection();
+  EnemyScript& extra = Spawn("Enemy", section, {0, 0, 0});
+  extra.transform().gameObject().tag = "Untagged";  // no count includes it
+  Run(1.0f);
+  extra.ShootMe(Part(extra, test::kHead));
+  EXPECT_FALSE(extra.KillCounted());
+  Run(1.9f);
+  EXPECT_TRUE(extra.aimed);
+  Run(0.15f);
+  EXPECT_FALSE(extra.aimed);
+  EXPECT_TRUE(AllKinematic(extra.gameObject()));
 }
 
 }  // namespace

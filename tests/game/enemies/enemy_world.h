@@ -108,7 +108,9 @@ class EnemyWorld : public ::testing::Test {
   // A copy of a content template directly under `section`, facing the player.
   EnemyScript& Spawn(std::string_view templateName, GameObject& section, Vec3 position) {
     GameObject& copy = world.Instantiate(Template(templateName), position, Quat{1, 0, 0, 0}, &section.transform());
-    return *copy.GetComponent<EnemyScript>();
+    EnemyScript* enemy = copy.GetComponent<EnemyScript>();
+    if (enemy == nullptr) throw std::runtime_error("no EnemyScript on " + std::string(templateName));
+    return *enemy;
   }
 
   static Transform& Part(EnemyScript& enemy, std::string_view path) {

@@ -19,10 +19,10 @@ using flowtest::NumberOf;
 
 TEST(Generation, FixedCourseStandsEvery15UnitsWithTheBossNumberedAfterAGap) {
   FlowScene scene;
-  GameObject& s1 = scene.SectionTemplate("S1");
-  GameObject& s2 = scene.SectionTemplate("S2");
-  GameObject& s3 = scene.SectionTemplate("S3");
-  GameObject& boss = scene.SectionTemplate("Boss");
+  GameObject& s1 = scene.SectionWithEnemies("S1", 1);
+  GameObject& s2 = scene.SectionWithEnemies("S2", 1);
+  GameObject& s3 = scene.SectionWithEnemies("S3", 1);
+  GameObject& boss = scene.SectionWithEnemies("Boss", 1);
   // A turned root: sections follow its local +Z.
   scene.root.transform().SetLocalEulerAngles({0, 90, 0});
   scene.Manager({scene.Level(boss, {&s1, &s2, &s3}, 10)});
@@ -41,7 +41,7 @@ TEST(Generation, FixedCourseStandsEvery15UnitsWithTheBossNumberedAfterAGap) {
     EXPECT_NEAR(placed[i]->transform().localPosition().x, 0, 1e-4f);
     EXPECT_EQ(placed[i]->activeSelf(), i < 3);
   }
-  EXPECT_EQ(log.Count("Level ENEMIES:0"), 1);
+  EXPECT_EQ(log.Count("Level ENEMIES:4"), 1);
   EXPECT_EQ(log.Count("SECTION --> GENERATED"), 1);
 }
 

@@ -115,6 +115,39 @@ class LevelContent : public ::testing::Test {
     }
   }
 
+  // Every standing enemy of a section takes a shot in the head, wherever the runner is.
+  static void ShootEveryone(const GameObject& section) {
+    for (EnemyScript* enemy : section.GetComponentsInChildren<EnemyScript>(false)) {
+      Transform* head = enemy->transform().Find("Hips/Chest/Head");
+      if (enemy->CompareTag("Enemy") && !enemy->aimed && head != nullptr) enemy->ShootMe(*head);
+    }
+  }
+
+  [[nodiscard]] bool StandingIn(const GameObject& section) const {
+    return GameMgr::CurrentSectionData.Get() == section.GetComponent<SectionData>() && player->moveSpeed == 0.0f &&
+           !player->isDead();
+  }
+
+  // Runs on until the runner stands in `section`; false when it gets past it instead.
+  bool RunTo(const GameObject& section, bool shootOnTheWay = true) {
+    for (int frames = 0; frames < 3000; ++frames) {
+      if (StandingIn(section)) return true;
+      if (player->transform().position().z > section.transform().position().z + 15) return false;
+      if (shootOnTheWay) ShootTheCurrentSection();
+      world.Tick(0.02f);
+    }
+    return false;
+  }
+
+  // A miss at the current stop: the enemies fire, the player dies and stands at the start.
+  void MissAndDie() {
+    PlayerCtrl::OnPlayerMissedTarget.Raise();
+    for (int frames = 0; !player->isDead() && frames < 300; ++frames) world.Tick(0.02f);
+    ASSERT_TRUE(player->isDead());
+    Run(3.1f);
+    ASSERT_FALSE(player->isDead());
+  }
+
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) world.Tick(0.02f);
   }
@@ -256,6 +289,44 @@ TEST_F(LevelContent, PlayThroughSolvesTheLevelOnTheTimelineAndSavesIt) {
   EXPECT_EQ(Sections().size(), 3u);  // level 0's course: two sections and the boss
 }
 
+TEST_F(LevelContent, StopsAfterADeathPastTheThirdSectionHoldEveryStandingEnemy) {
+  ASSERT_TRUE(StartLevel(4));  // five sections and the boss
+  const std::vector<GameObject*> course = Sections();
+  ASSERT_EQ(course.size(), 6u);
+  // Stops in sections 3 and 4: the passed sections are restored and hidden twice over.
+  ASSERT_TRUE(RunTo(*course[3]));
+  Run(2.0f);
+  ShootTheCurrentSection();
+  ASSERT_TRUE(RunTo(*course[4]));
+  Run(2.0f);
+  MissAndDie();
+  for (size_t i = 0; i + 1 < course.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Enemies shown again stand up 3 s after they appear: the player waits for them.
+    ASSERT_TRUE(RunTo(*course[i])) << "the runner passed standing enemies";
+    EXPECT_EQ(course[i]->GetComponent<SectionData>()->NumOfEnemies, EnemiesIn(*course[i], false));
+  }
+  ASSERT_TRUE(RunTo(*course.back()));
+  EXPECT_EQ(mgr->CurrentLevelData.numOfEnemiesLevel, 1);
+}
+
+TEST_F(LevelContent, ASectionClearedFromBehindIsCrossedAndTheNextStopsStillCome) {
+  ASSERT_TRUE(StartLevel(4));
+  const std::vector<GameObject*> course = Sections();
+  ASSERT_EQ(course.size(), 6u);
+  ASSERT_TRUE(RunTo(*course[0], false));
+  ShootEveryone(*course[1]);  // the ray reaches the section ahead
+  EXPECT_EQ(course[1]->GetComponent<SectionData>()->NumOfEnemies, 0);
+  ShootTheCurrentSection();
+  // The runner crosses section 1 and stops in each section after it, up to the boss.
+  for (size_t i = 2; i + 1 < course.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(RunTo(*course[i])) << "the runner passed a hidden section";
+  }
+  ASSERT_TRUE(RunTo(*course.back()));
+  EXPECT_EQ(mgr->CurrentLevelData.numOfEnemiesLevel, 1);
+}
+
 TEST_F(LevelContent, MissLetsTheEnemiesShootAndTheCourseStartsAgain) {
   ASSERT_TRUE(StartLevel(1));
   std::vector<GameObject*> placed = Sections();
@@ -277,15 +348,16 @@ TEST_F(LevelContent, MissLetsTheEnemiesShootAndTheCourseStartsAgain) {
   for (const GameObject* section : placed) total += EnemiesIn(*section, true);
   EXPECT_EQ(mgr->CurrentLevelData.numOfEnemiesLevel, total);
 
-  // Standing again at the start 3 s after the (last) shot, sections reset 1.5 s later.
+  // Standing again at the start 3 s after the (last) shot, with the sections back in their
+  // starting activation before the runner gets to them; again 1.5 s later.
   Run(2.96f);
   EXPECT_TRUE(player->isDead());
+  EXPECT_TRUE(placed[3]->activeSelf());
   Run(0.14f);
   EXPECT_FALSE(player->isDead());
   EXPECT_NEAR(player->transform().position().z, 1, 0.45f);  // running again from the start (z = 0)
-  Run(1.3f);
-  EXPECT_TRUE(placed[3]->activeSelf());
-  Run(0.2f);
+  EXPECT_FALSE(placed[3]->activeSelf());
+  Run(1.5f);
   EXPECT_FALSE(placed[3]->activeSelf());
   EXPECT_TRUE(placed[0]->activeSelf());
 }

@@ -55,8 +55,8 @@ TEST(LevelFlow, NoAdvertisementReadyShowsNothingAndAsksForOne) {
 class PassedSections : public ::testing::Test {
  protected:
   PassedSections() {
-    GameObject& s = scene.SectionTemplate("S");
-    GameObject& boss = scene.SectionTemplate("Boss");
+    GameObject& s = scene.SectionWithEnemies("S", 1);
+    GameObject& boss = scene.SectionWithEnemies("Boss", 1);
     boss.tag = "BossSection";
     boss.GetComponent<SectionData>()->BossLives = 3;
     bossBar = &scene.world.CreateObject("BossBar").AddComponent<Slider>();

@@ -19,12 +19,14 @@ void Kill(int n = 1) {
   for (int i = 0; i < n; ++i) EnemyScript::OnEnemyDead.Raise(false);
 }
 
+// As the section's stop trigger does when the runner enters it.
 void StopIn(GameObject* section) {
   Data(section).SectionActive = true;
   GameMgr::CurrentSectionData = &Data(section);
+  SectionStop::OnEnteredSection.Raise();
 }
 
-TEST(Scoring, LevelCountsInactiveEnemiesTheSectionOnlyActiveOnesAndNeitherABomb) {
+TEST(Scoring, LevelAndSectionCountEnemiesActiveInTheSectionButNoBomb) {
   FlowScene scene;
   GameObject& s = scene.SectionWithEnemies("S", 2);
   scene.Enemy(s, "Reserve", false);
@@ -33,9 +35,11 @@ TEST(Scoring, LevelCountsInactiveEnemiesTheSectionOnlyActiveOnesAndNeitherABomb)
   GameMgr& mgr = scene.Manager({scene.Level(boss, {&s})});
   LogCapture log;
   scene.world.Tick(0.02f);
-  EXPECT_EQ(mgr.CurrentLevelData.numOfEnemiesLevel, 4);  // 2 + the reserve + the boss
-  EXPECT_EQ(log.Count("Level ENEMIES:4"), 1);
+  // The reserve, inactive inside its template, can never be shot: neither count includes it.
+  EXPECT_EQ(mgr.CurrentLevelData.numOfEnemiesLevel, 3);
+  EXPECT_EQ(log.Count("Level ENEMIES:3"), 1);
   EXPECT_EQ(Data(scene.Sections()[0]).NumOfEnemies, 2);
+  EXPECT_EQ(Data(scene.Sections()[1]).NumOfEnemies, 1);
   // The configured record keeps its own counter.
   EXPECT_EQ(mgr.levelsData[0].numOfEnemiesLevel, 0);
 }
@@ -88,8 +92,12 @@ TEST_F(Kills, AnEnemyShotInASectionAheadCountsThereAndTheRunnerStays) {
   EXPECT_EQ(Data(placed[1]).NumOfEnemies, 2);
   EXPECT_EQ(mgr->CurrentLevelData.numOfEnemiesLevel, 9);
   EXPECT_FLOAT_EQ(player->moveSpeed, 0);  // the enemies here still stand
-  EXPECT_FALSE(placed[3]->activeSelf());
   EXPECT_EQ(EnemyScript::Dying(), nullptr);
+  // The runner will cross the cleared section without a stop: the course comes into view
+  // up to the section after its next stop, as if the cleared one had been cleared there.
+  EXPECT_TRUE(placed[3]->activeSelf());
+  EXPECT_TRUE(placed[4]->activeSelf());
+  EXPECT_FALSE(placed[5]->activeSelf());
 }
 
 TEST_F(Kills, ClearingTheLastOrdinarySectionShowsTheBossSection) {

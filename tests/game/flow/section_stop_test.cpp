@@ -47,7 +47,9 @@ TEST(SectionStop, StopsThePlayerWhereEnemiesAreLeft) {
     body.isKinematic = true;
     mover.AddComponent<SphereCollider>().radius = 0.3f;
     scene.world.Tick(0.02f);
-    SectionData& data = *scene.Sections()[0]->GetComponent<SectionData>();
+    SectionData* found = scene.Sections()[0]->GetComponent<SectionData>();
+    ASSERT_NE(found, nullptr);
+    SectionData& data = *found;
     data.NumOfEnemies = c.enemies;
     GameMgr::CurrentSectionData = nullptr;
 

@@ -171,6 +171,8 @@ TEST_F(Aim, DownedEnemyCannotBeMarkedButABombCan) {
 
 TEST_F(Aim, CrosshairsAppearAtTheMarkedPartsAndFollowThem) {
   EnemyScript& enemy = AddEnemy("Enemy", {"Chest"});
+  EnemyScript& next = AddEnemy("Next", {"Chest"});
+  PartInRay(next, -1);
   Stand();
   Tap();
   Tap();
@@ -187,7 +189,23 @@ TEST_F(Aim, CrosshairsAppearAtTheMarkedPartsAndFollowThem) {
   Tap();
   Play(1.5f);
   EXPECT_TRUE(player().crossList.empty());
-  EXPECT_EQ(canvas->childCount(), 1) << "only the reticle is left";
+  int shown = 0;
+  for (const Transform* child : canvas->children()) shown += child->gameObject().activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1) << "only the reticle is left";
+  EXPECT_FALSE(cross->gameObject().activeSelf());
+
+  // The next cycle's mark shows the same icon again, in the template's colour.
+  PartInRay(enemy, -1);
+  PartInRay(next, 0);
+  Play(2.0f);  // past the enemies' first 3 s, when they cannot be marked
+  Tap();
+  Tap();
+  ASSERT_EQ(player().crossList.size(), 1u);
+  EXPECT_EQ(player().crossList[0].Get(), cross);
+  EXPECT_TRUE(cross->gameObject().activeSelf());
+  EXPECT_GT(cross->gameObject().GetComponent<Image>()->color.a, 0.5f);
+  Transform* nextChest = Part(next, "Chest");
+  EXPECT_NEAR(glm::length(cross->position() - cam->WorldToScreenPoint(nextChest->position())), 0, 0.01f);
 }
 
 TEST_F(Aim, ShotsRunOnTheirTimeline) {

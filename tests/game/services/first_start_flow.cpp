@@ -134,5 +134,39 @@ TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {
   ASSERT_EQ(Social::Get().QueuedEvents().size(), 2u);
 }
 
+// Closing the dialog with its X: the game goes on without consent, nothing is kept or
+// queued, and the next start asks again.
+TEST_F(FirstStart, ADismissedDialogLetsTheGameOnWithoutConsentAndAsksAgainNextTime) {
+  OpenSaves();
+  {
+    World world;
+    StartLoading(world);
+    world.Tick(kFrame);
+    ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isOpen());
+    Click(world, *dialog->closeButton());
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_TRUE(GPDR::ConsentDismissed());
+    ASSERT_TRUE(TickUntilGame(world, 3.5f)) << "the player was left on the loading screen";
+    EXPECT_FALSE(GPDR::CheckConsent());
+    EXPECT_FALSE(Prefs::HasKey(GPDR::AnalyticsKey));
+    EXPECT_FALSE(Prefs::HasKey(GPDR::AdsKey));
+    for (float t = 0; t < 1; t += kFrame) world.Tick(kFrame);
+    EXPECT_TRUE(Social::Get().QueuedEvents().empty());
+    EXPECT_TRUE(Analytics::Get().QueuedEvents().empty());
+  }
+  Prefs::Close();
+  OpenSaves();
+  World world;
+  StartLoading(world);
+  world.Tick(kFrame);
+  ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isOpen()) << "asked again at the next start";
+  EXPECT_FALSE(GPDR::ConsentDismissed());
+  EXPECT_FALSE(TickUntilGame(world, 5));
+}
+
 }  // namespace
 }  // namespace qd

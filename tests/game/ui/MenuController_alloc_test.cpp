@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/register.h"
 #include "game/ui/MenuController.h"
+#include "game/services/services_register.h"
 #include "game/ui/menu_register.h"
 #include "tests/support/alloc_counter.h"
 
@@ -56,6 +57,7 @@ TEST(MenuSteadyPlay, ARoundOfPlayAllocatesNothingOnceWarm) {
   RegisterUiComponents();
   RegisterAnimationComponents();
   RegisterMenuGameComponents();
+  RegisterServicesGameComponents();  // the privacy entry's consent component
   const char* source = std::getenv("QD_SOURCE_DIR");
   Content::SetRoot(std::string(source != nullptr ? source : ".") + "/content");
   World world;

@@ -19,6 +19,8 @@
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
 #include "game/ui/MenuController.h"
+#include "game/services/GPDR.h"
+#include "game/services/services_register.h"
 #include "game/ui/menu_register.h"
 
 namespace qd {
@@ -37,6 +39,7 @@ void RegisterClasses() {
   RegisterUiComponents();
   RegisterAnimationComponents();
   RegisterMenuGameComponents();
+  RegisterServicesGameComponents();  // the privacy entry's consent component
 }
 
 // The game's templates and fonts plus the test scene, as a content root of their own for the test's
@@ -144,9 +147,10 @@ TEST(GameCanvasContent, TheTemplateLoadsWithEveryReferenceInsideTheCanvas) {
   }
   EXPECT_EQ(t.Find("StartMenu/Title")->GetComponent<Text>()->text, "QUICKDRAW");
   EXPECT_EQ(t.Find("StartMenu/TapToPlay")->GetComponent<Text>()->text, "TAP TO PLAY");
-  for (const char* panel : {"Character", "Settings", "Reward"}) {
-    EXPECT_EQ(t.Find(std::string(panel) + "/CloseButton/Label")->GetComponent<Text>()->text, "CLOSE") << panel;
+  for (const char* close : {"Character/CloseButton", "Settings/Panel/CloseButton", "Reward/Panel/CloseButton"}) {
+    EXPECT_EQ(t.Find(std::string(close) + "/Label")->GetComponent<Text>()->text, "CLOSE") << close;
   }
+  EXPECT_NE(t.Find("Consent")->GetComponent<GPDR>(), nullptr);  // behind the privacy entry
 }
 
 class MenuScene : public ::testing::Test {
@@ -180,18 +184,26 @@ TEST_F(MenuScene, EveryWidgetFitsAPortraitScreenAndEveryTextItsBox) {
   menu->SetStartLevel(999);
   menu->ShowLevelPassMenu(999);
   menu->BossSetName("Zakmelcodan Bossvork");
-  for (RectTransform* r : menu->gameObject().GetComponentsInChildren<RectTransform>(true)) {
-    r->Sync();  // hidden panels have not been laid out yet
-    const Rect s = r->screenRect();
-    const std::string& name = r->gameObject().name;
-    EXPECT_GE(s.x, -0.5f) << name;
-    EXPECT_GE(s.y, -0.5f) << name;
-    EXPECT_LE(s.x + s.width, 720.5f) << name;
-    EXPECT_LE(s.y + s.height, 1280.5f) << name;
-    if (Text* text = r->GetComponent<Text>()) {
-      const Vec2 need = text->preferredSize();
-      EXPECT_LE(need.x, r->rect().width) << name << ": " << text->text;
-      EXPECT_LE(need.y, r->rect().height) << name << ": " << text->text;
+  // Portrait phones from the smallest to the tallest, a narrow window and a desktop one.
+  const Vec2 screens[] = {{360, 640}, {400, 900}, {720, 1280}, {1080, 2340}, {1440, 3200}, {1280, 720}};
+  for (const Vec2 screen : screens) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    RenderSystem::Of(world).SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    world.Tick(kFrame);
+    for (RectTransform* r : menu->gameObject().GetComponentsInChildren<RectTransform>(true)) {
+      if (r->gameObject().transform().IsChildOf(At("ComboPanel").transform())) continue;
+      r->Sync();  // hidden panels have not been laid out yet
+      const Rect s = r->screenRect();
+      const std::string& name = r->gameObject().name;
+      EXPECT_GE(s.x, -0.5f) << name;
+      EXPECT_GE(s.y, -0.5f) << name;
+      EXPECT_LE(s.x + s.width, screen.x + 0.5f) << name;
+      EXPECT_LE(s.y + s.height, screen.y + 0.5f) << name;
+      if (Text* text = r->GetComponent<Text>()) {
+        const Vec2 need = text->preferredSize();
+        EXPECT_LE(need.x, r->rect().width) << name << ": " << text->text;
+        EXPECT_LE(need.y, r->rect().height) << name << ": " << text->text;
+      }
     }
   }
 }

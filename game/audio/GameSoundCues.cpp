@@ -1,0 +1,46 @@
+#include "game/audio/GameSoundCues.h"
+
+#include "engine/core/transform.h"
+#include "engine/ui/button.h"
+#include "game/audio/GameSound.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
+#include "game/flow/SectionStop.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void GameSoundCues::DescribeFields(FieldList<GameSoundCues>& /*f*/) {}
+
+void GameSoundCues::OnEnable() {
+  PlayerCtrl::OnPlayerDead.Add<&GameSoundCues::PlayerDied>(this);
+  SectionStop::OnEnteredSection.Add<&GameSoundCues::EnteredSection>(this);
+  GameMgr::OnLevelSolved.Add<&GameSoundCues::LevelSolved>(this);
+  Clickable::OnAnyClick.Add<&GameSoundCues::Clicked>(this);
+}
+
+void GameSoundCues::OnDisable() {
+  PlayerCtrl::OnPlayerDead.Remove<&GameSoundCues::PlayerDied>(this);
+  SectionStop::OnEnteredSection.Remove<&GameSoundCues::EnteredSection>(this);
+  GameMgr::OnLevelSolved.Remove<&GameSoundCues::LevelSolved>(this);
+  Clickable::OnAnyClick.Remove<&GameSoundCues::Clicked>(this);
+}
+
+void GameSoundCues::PlayerDied(bool died) {
+  // Every enemy that fires kills the player again: only the first shot fells him.
+  if (died && !playerDown) PlayGameSound(GameSound::kPlayerFall, transform().position());
+  playerDown = died;
+}
+
+void GameSoundCues::EnteredSection() {
+  const SectionData* section = GameMgr::CurrentSectionData.Get();
+  if (section != nullptr && section->CompareTag("BossSection")) {
+    PlayGameSound(GameSound::kBossEntrance, section->transform().position());
+  }
+}
+
+void GameSoundCues::LevelSolved() { PlayGameSound(GameSound::kLevelCheer, transform().position()); }
+
+void GameSoundCues::Clicked() { PlayGameSound(GameSound::kUiClick, transform().position()); }
+
+}  // namespace qd

@@ -1,0 +1,104 @@
+#include "game/player/AimSight.h"
+
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
+#include "game/enemies/EnemyScript.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void AimSight::DescribeFields(FieldList<AimSight>& f) {
+  f.Add("player", &AimSight::player)
+      .Add("line", &AimSight::line)
+      .Add("muzzle", &AimSight::muzzle)
+      .Add("highlightColor", &AimSight::highlightColor)
+      .Add("highlightAmount", &AimSight::highlightAmount)
+      .Add("bodyHighlightAmount", &AimSight::bodyHighlightAmount);
+}
+
+void AimSight::Awake() { ShowLine(false); }
+
+void AimSight::LateUpdate() {
+  const PlayerCtrl* aimer = player.Get();
+  Vec3 origin{0, 0, 0}, direction{0, 0, 1};
+  const bool shown = aimer != nullptr && aimer->aiming && !aimer->deadeye && aimer->MarkingRay(origin, direction);
+  ShowLine(shown);
+  if (!shown) {
+    Highlight(nullptr);
+    return;
+  }
+  RaycastHit hit;
+  const bool struck = Physics::Raycast(origin, direction, hit, PlayerCtrl::kMarkRayLength, aimer->layerMask);
+  const Vec3 end = struck ? hit.point : origin + direction * PlayerCtrl::kMarkRayLength;
+  if (LineRenderer* laser = line.Get()) {
+    const Transform* from = muzzle.Get();
+    laser->SetPosition(0, from != nullptr ? from->position() : origin);
+    laser->SetPosition(1, end);
+  }
+  if (Image* sight = aimer->reticle.Get()) {
+    if (const Camera* cam = aimer->myCam.Get()) {
+      const Vec3 screen = cam->WorldToScreenPoint(end);
+      const Vec3 at = sight->transform().position();
+      sight->transform().SetPosition({screen.x, screen.y, at.z});
+    }
+  }
+  Highlight(struck && hit.transform != nullptr && Markable(*hit.transform) ? hit.transform : nullptr);
+}
+
+void AimSight::OnDisable() {
+  ShowLine(false);
+  Highlight(nullptr);
+}
+
+void AimSight::ShowLine(bool shown) {
+  LineRenderer* laser = line.Get();
+  if (laser == nullptr) return;
+  if (laser->positionCount() != 2) laser->SetPositionCount(2);
+  if (laser->enabled() != shown) laser->SetEnabled(shown);
+}
+
+bool AimSight::Markable(const Transform& part) const {
+  if (!part.CompareTag("Target") && !part.CompareTag("Bomb")) return false;
+  const EnemyScript* owner = part.GetComponentInParent<EnemyScript>();
+  if (owner == nullptr || owner->aimed) return false;
+  if (const PlayerCtrl* aimer = player.Get()) {
+    for (const Ref<Transform>& marked : aimer->targets) {
+      if (marked.Get() == &part) return false;
+    }
+  }
+  return true;
+}
+
+void AimSight::Highlight(Transform* part) {
+  if (lit_.Get() == part && (part != nullptr || tintedCount_ == 0)) return;
+  for (int i = 0; i < tintedCount_; ++i) {
+    if (MeshRenderer* r = tinted_[static_cast<size_t>(i)].renderer.Get()) r->SetPropertyBlock(tinted_[static_cast<size_t>(i)].before, 0);
+    tinted_[static_cast<size_t>(i)].renderer.Reset();
+  }
+  tintedCount_ = 0;
+  lit_ = part;
+  if (part == nullptr) return;
+  if (EnemyScript* owner = part->GetComponentInParent<EnemyScript>()) TintRenderersOf(owner->transform(), *part, false);
+}
+
+void AimSight::TintRenderersOf(Transform& object, const Transform& part, bool onPart) {
+  // A renderer belongs to the nearest part (collider) at or above it.
+  if (object.gameObject().GetComponent<Collider>() != nullptr) onPart = &object == &part;
+  if (MeshRenderer* r = object.gameObject().GetComponent<MeshRenderer>(); r != nullptr && tintedCount_ < kMaxTinted) {
+    Tinted& t = tinted_[static_cast<size_t>(tintedCount_++)];
+    t.renderer = r;
+    r->GetPropertyBlock(t.before, 0);
+    MaterialPropertyBlock lit = t.before;
+    const float amount = onPart ? highlightAmount : bodyHighlightAmount;
+    lit.SetColor(Shader::kBaseColor, Lerp(r->ResolveColor(0, Shader::kBaseColor), highlightColor, amount));
+    r->SetPropertyBlock(lit, 0);
+  }
+  for (int i = 0; i < object.childCount(); ++i) TintRenderersOf(object.GetChild(i), part, onPart);
+}
+
+}  // namespace qd

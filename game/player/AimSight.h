@@ -1,0 +1,62 @@
+#pragma once
+// What the player sees of the aim while it is on (after the first press, until the shots
+// begin or the miss): a laser sight drawn from the weapon's muzzle along the marking ray to
+// the ray's first hit, or to its full length; the reticle on the screen over that end
+// point; and a tint on the enemy part under the ray that an armed mark would take (the
+// rest of that enemy takes a lighter tint, so that a far one reads too). Marked parts keep
+// their crosshair icons; the tint goes when the ray leaves the part or the part is marked.
+//
+// Runs after the animation, so the sight shows the pose of the frame being drawn, which is
+// the pose the next marking ray is cast with. Steady frames allocate nothing.
+#include <array>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/render/material.h"
+
+namespace qd {
+
+class LineRenderer;
+class MeshRenderer;
+class PlayerCtrl;
+class Transform;
+
+class AimSight final : public Component {
+  QD_COMPONENT(AimSight)
+
+ public:
+  Ref<PlayerCtrl> player;   // whose aim is shown
+  Ref<LineRenderer> line;   // the laser: two world-space points, hidden while the aim is off
+  Ref<Transform> muzzle;    // where the laser leaves the weapon
+  Color highlightColor{1.0f, 0.95f, 0.35f, 1.0f};
+  float highlightAmount = 0.7f;   // 0 to 1: how far the part's colour moves to highlightColor
+  float bodyHighlightAmount = 0.3f;  // the same for the rest of the enemy
+
+  static void DescribeFields(FieldList<AimSight>& f);
+
+  // The part tinted now; null when none.
+  [[nodiscard]] const Transform* highlightedPart() const { return lit_.Get(); }
+
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+
+ private:
+  void ShowLine(bool shown);
+  void Highlight(Transform* part);
+  void TintRenderersOf(Transform& object, const Transform& part, bool onPart);
+  [[nodiscard]] bool Markable(const Transform& part) const;
+
+  struct Tinted {
+    Ref<MeshRenderer> renderer;
+    MaterialPropertyBlock before;  // slot 0's block as it was, put back afterwards
+  };
+  // Renderers of one enemy (a boss has the most).
+  static constexpr int kMaxTinted = 40;
+  std::array<Tinted, kMaxTinted> tinted_{};
+  int tintedCount_ = 0;
+  Ref<Transform> lit_;
+};
+
+}  // namespace qd

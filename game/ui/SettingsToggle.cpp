@@ -1,0 +1,42 @@
+#include "game/ui/SettingsToggle.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/toggle.h"
+#include "game/audio/GameSettings.h"
+
+namespace qd {
+
+namespace {
+constexpr std::string_view kSound = "sound";
+constexpr std::string_view kHaptics = "haptics";
+}  // namespace
+
+void SettingsToggle::Awake() {
+  Toggle* toggle = GetComponent<Toggle>();
+  if (toggle == nullptr) {
+    Log::Warning("SettingsToggle on '" + gameObject().name + "' has no Toggle beside it");
+    return;
+  }
+  if (setting != kSound && setting != kHaptics) {
+    Log::Warning("SettingsToggle on '" + gameObject().name + "': unknown setting '" + setting +
+                 "' (use \"sound\" or \"haptics\")");
+  }
+  toggle->onValueChanged = [this](bool on) { Store(on); };
+}
+
+void SettingsToggle::OnEnable() {
+  if (Toggle* toggle = GetComponent<Toggle>()) toggle->SetIsOnWithoutNotify(Stored());
+}
+
+bool SettingsToggle::Stored() const {
+  if (setting == kSound) return GameSettings::SoundOn();
+  if (setting == kHaptics) return GameSettings::HapticsOn();
+  return false;
+}
+
+void SettingsToggle::Store(bool on) const {
+  if (setting == kSound) GameSettings::SetSoundOn(on);
+  if (setting == kHaptics) GameSettings::SetHapticsOn(on);
+}
+
+}  // namespace qd

@@ -1,0 +1,155 @@
+// The aim as the player sees it, in the game scene played by the bot in an offscreen window:
+// the frame is drawn once with the sight and once more, unchanged otherwise, without it, so
+// every difference between the two pictures is the sight's own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "app/register_components.h"
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/services/ads.h"
+#include "game/player/AimSight.h"
+#include "game/player/PlayerCtrl.h"
+#include "tests/support/look_window.h"
+
+namespace qd {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+constexpr float kFrameSec = 1.0f / 60;
+
+bool Laser(Color c) { return c.r > 0.6f && c.r > c.g + 0.3f && c.r > c.b + 0.3f; }
+bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
+
+class AimSightLookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_); }
+
+  void SetUp() override {
+    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
+    app::RegisterAllComponents();
+    Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
+    Prefs::OpenInMemory();
+    Random::Seed(3);
+    Ads::Set(std::make_unique<AdService>(AdsSettings{}));
+    testsupport::DrawOnWindow(world, *window_);
+    const LoadResult loaded = SceneManager::LoadScene("SampleScene");
+    ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
+  }
+  void TearDown() override {
+    Ads::Set(nullptr);
+    if (window_ != nullptr) RenderSystem::Of(world).SetBackend(nullptr);
+  }
+
+  bool StepUntil(const std::function<bool()>& done, float maxSec) {
+    for (float t = 0; t < maxSec; t += kFrameSec) {
+      if (done()) return true;
+      bot->BeforeFrame();
+      world.Tick(kFrameSec);
+    }
+    return done();
+  }
+  PixelImage Shot(const char* name) {
+    PixelImage img;
+    EXPECT_TRUE(RenderSystem::Of(world).backend().ReadPixels(img));
+    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
+    return img;
+  }
+  static Vec2 OnScreen(Vec3 world) {
+    const Vec3 p = Camera::main()->WorldToScreenPoint(world);
+    return {p.x, p.y};
+  }
+
+  static inline Window* window_ = nullptr;
+  static inline std::string why_;
+  World world;
+  std::unique_ptr<app::AutoplayBot> bot = std::make_unique<app::AutoplayBot>(world, app::AutoplaySettings{});
+};
+
+TEST_F(AimSightLookTest, LaserFromTheMuzzleReticleOnTheHitAndTheTargetedPartTinted) {
+  PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
+  AimSight* sight = world.FindObjectOfType<AimSight>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(sight, nullptr);
+  LineRenderer* line = sight->line.Get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->enabled()) << "the laser shows before any aim";
+
+  // The bot aims until the sweep brings a standing part under the ray.
+  ASSERT_TRUE(StepUntil([&] { return player->aiming && sight->highlightedPart() != nullptr; }, 40)) << "no part came under the ray";
+  const Transform* part = sight->highlightedPart();
+  if (part == nullptr) return;  // (checked just above)
+  const MeshRenderer* model = part->gameObject().GetComponentInChildren<MeshRenderer>();
+  ASSERT_NE(model, nullptr);
+  const Color tinted = model->ResolveColor(0, Shader::kBaseColor);
+  const PixelImage with = Shot("sight-on");
+  sight->SetEnabled(false);  // the same frame again without the sight
+  RenderSystem::Of(world).Render();
+  const PixelImage without = Shot("sight-off");
+  EXPECT_NE(model->ResolveColor(0, Shader::kBaseColor), tinted) << "the part keeps its tint without the sight";
+  sight->SetEnabled(true);
+
+  // The laser: starts at the muzzle and runs to the ray's end; red along its way on screen.
+  const Vec3 muzzle = sight->muzzle->position();
+  EXPECT_LT(glm::distance(line->GetPosition(0), muzzle), 1e-4f);
+  const Vec2 from = OnScreen(line->GetPosition(0)), to = OnScreen(line->GetPosition(1));
+  int red = 0, samples = 0;
+  for (float t = 0.15f; t < 0.96f; t += 0.1f, ++samples) {
+    const Vec2 p = from + (to - from) * t;
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy) {
+      for (int dx = -1; dx <= 1 && !found; ++dx) {
+        const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+        found = Laser(with.At(x, y)) && !Laser(without.At(x, y));
+      }
+    }
+    red += found ? 1 : 0;
+  }
+  EXPECT_GE(red, samples - 2) << "the laser is missing along its way from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+
+  // The reticle sits on the ray's end, which is on the part.
+  const int rx = static_cast<int>(to.x), ry = static_cast<int>(to.y);
+  int white = 0;
+  for (int y = ry - 6; y <= ry + 6; ++y) {
+    for (int x = rx - 6; x <= rx + 6; ++x) white += NearWhite(with.At(x, y)) ? 1 : 0;
+  }
+  EXPECT_GT(white, 60) << "no reticle at " << rx << ", " << ry;
+
+  // The part under the ray turns yellow: its pixels gain green without the laser's red.
+  const Vec2 at = OnScreen(model->transform().position());
+  int yellower = 0;
+  for (int y = static_cast<int>(at.y) - 30; y <= static_cast<int>(at.y) + 30; ++y) {
+    for (int x = static_cast<int>(at.x) - 30; x <= static_cast<int>(at.x) + 30; ++x) {
+      const Color a = with.At(x, y), b = without.At(x, y);
+      yellower += a.g > b.g + 0.15f && a.r >= b.r - 0.05f ? 1 : 0;
+    }
+  }
+  EXPECT_GT(yellower, 10) << "the part under the ray did not change colour";
+
+  // Once the shots begin, the laser goes and every part has its own colour again.
+  const Ref<MeshRenderer> modelRef(const_cast<MeshRenderer*>(model));
+  ASSERT_TRUE(StepUntil([&] { return player->deadeye; }, 30)) << "the bot never fired";
+  world.Tick(kFrameSec);
+  EXPECT_FALSE(line->enabled());
+  EXPECT_EQ(sight->highlightedPart(), nullptr);
+  if (const MeshRenderer* m = modelRef.Get()) {
+    EXPECT_NE(m->ResolveColor(0, Shader::kBaseColor), tinted);
+  }
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,358 @@
+// The screens around the game, played through the input state as a player would: the start
+// screen's numbers and buttons, the character, settings and reward screens, the switches
+// kept across a restart, the back key and the pause panel, and an advertisement that holds
+// the game. Then the look of the start screen and the HUD at three phone sizes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/register_components.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/prefs.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/services/ads.h"
+#include "engine/services/interstitial_screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/audio/GameSettings.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/MenuController.h"
+#include "game/ui/PauseMenu.h"
+#include "tests/engine/services/temp_folder.h"
+#include "tests/support/look_window.h"
+
+namespace qd {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The game scene in a world of its own, with the saves in a folder of the test's.
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::RegisterAllComponents();
+    Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
+    Ads::Set(std::make_unique<AdService>(AdsSettings{}));
+    Prefs::Open(saves.path() / "prefs.sqlite");
+  }
+  void TearDown() override {
+    world.reset();
+    Prefs::Close();
+    Ads::Set(nullptr);
+    AudioListener::SetVolume(1);
+  }
+
+  void StartGame(int width = 720, int height = 1280) {
+    world = std::make_unique<World>();
+    RenderSystem::Of(*world).SetScreenSize(width, height);
+    LoadResult loaded = SceneManager::LoadScene("SampleScene");
+    ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
+    menu = MenuController::Instance();
+    player = PlayerCtrl::Instance();
+    ASSERT_TRUE(menu != nullptr && player != nullptr);
+    Run(3);  // the runner reaches the first stop
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) world->Tick(kFrame);
+  }
+  // The object at `path` under the root object `root`; the test stops where it is missing.
+  GameObject& At(const char* path, const char* root = "GameCanvas") const {
+    GameObject* top = world->Find(root);
+    Transform* t = top != nullptr ? top->transform().Find(path) : nullptr;
+    if (t == nullptr) {
+      ADD_FAILURE() << "no " << root << "/" << path;
+      std::abort();
+    }
+    return t->gameObject();
+  }
+  template <class T>
+  T& Part(const char* path, const char* root = "GameCanvas") const {
+    T* part = At(path, root).GetComponent<T>();
+    if (part == nullptr) {
+      ADD_FAILURE() << "nothing of the kind on " << path;
+      std::abort();
+    }
+    return *part;
+  }
+  bool Up(const char* path, const char* root = "GameCanvas") const { return At(path, root).activeInHierarchy(); }
+  const std::string& TextOf(const char* path) const { return Part<Text>(path).text; }
+  // A press and its release on a point of the screen (pixels from the bottom-left).
+  void Tap(Vec2 at) {
+    world->input().PointerDown(at);
+    world->Tick(kFrame);
+    world->input().PointerUp(at);
+    world->Tick(kFrame);
+  }
+  void TapOn(const char* path, const char* root = "GameCanvas") {
+    Tap(Part<RectTransform>(path, root).screenRect().center());
+  }
+  void Key(qd::Key key) {
+    world->input().KeyDown(key);
+    world->Tick(kFrame);
+    world->input().KeyUp(key);
+    world->Tick(kFrame);
+  }
+
+  testing::TempFolder saves;
+  std::unique_ptr<World> world;
+  MenuController* menu = nullptr;
+  PlayerCtrl* player = nullptr;
+  static constexpr Vec2 kGameArea{360, 700};  // over the runner: no widget there
+};
+
+TEST_F(Screens, TheStartScreenShowsTheStoredProgressNumberedLikeTheHud) {
+  StartGame();
+  EXPECT_EQ(TextOf("StartMenu/TotalScore"), "TOTAL\n 0");
+  EXPECT_EQ(TextOf("StartMenu/CurLevel"), "0");
+  EXPECT_EQ(TextOf("HUD/Level"), "Level 0");
+  EXPECT_FALSE(Up("Reward")) << "a fresh game has nothing to greet";
+
+  // A returning player: the saved total and the level to play, on every screen alike.
+  world.reset();
+  Prefs::SetInt("GlobalScore", 730);
+  Prefs::SetInt("MaxPassedLevel", 2);
+  StartGame();
+  EXPECT_EQ(TextOf("StartMenu/TotalScore"), "TOTAL\n 730");
+  EXPECT_EQ(TextOf("StartMenu/CurLevel"), "2");
+  EXPECT_EQ(TextOf("HUD/Level"), "Level 2");
+  EXPECT_EQ(TextOf("HUD/Score"), "730");
+  menu->ShowLevelPassMenu(2);
+  EXPECT_EQ(TextOf("LevelPassed/Info"), "LEVEL 2 PASSED");
+
+  // The reward panel greets them; the game behind it takes no tap until it is closed.
+  ASSERT_TRUE(Up("Reward"));
+  Tap(kGameArea);
+  EXPECT_EQ(player->tapCount(), 0);
+  TapOn("Reward/Panel/CloseButton");
+  Run(0.5f);
+  EXPECT_FALSE(Up("Reward"));
+  EXPECT_EQ(player->tapCount(), 0);
+}
+
+TEST_F(Screens, StartScreenButtonsOpenTheirScreensWhoseCloseBringsItBackAndNoneStartsTheAim) {
+  StartGame();
+  ASSERT_TRUE(Up("StartMenu"));
+  TapOn("StartMenu/CharacterButton");
+  Run(1);
+  EXPECT_TRUE(Up("Character"));
+  EXPECT_FALSE(Up("StartMenu"));
+  Tap(kGameArea);  // the character screen covers the game
+  TapOn("Character/CloseButton");
+  Run(1.7f);
+  EXPECT_FALSE(Up("Character"));
+  EXPECT_TRUE(Up("StartMenu"));
+
+  TapOn("StartMenu/SettingsButton");
+  Run(0.6f);
+  EXPECT_TRUE(Up("Settings"));
+  Tap({20, 20});  // beside the panel: still the settings screen's
+  TapOn("Settings/Panel/CloseButton");
+  Run(1.7f);
+  EXPECT_FALSE(Up("Settings"));
+  EXPECT_TRUE(Up("StartMenu"));
+  EXPECT_FALSE(player->aiming);
+  EXPECT_EQ(player->tapCount(), 0);
+
+  // A tap on the game itself starts the aim and takes the start screen away.
+  Tap(kGameArea);
+  EXPECT_TRUE(player->aiming);
+  EXPECT_EQ(player->tapCount(), 1);
+  Run(0.5f);
+  EXPECT_FALSE(Up("StartMenu"));
+}
+
+TEST_F(Screens, SwitchesAreKeptAcrossARestartAndObeyedAtOnce) {
+  StartGame();
+  TapOn("StartMenu/SettingsButton");
+  Run(0.6f);
+  EXPECT_TRUE(Part<Toggle>("Settings/Panel/Sound").isOn());
+  EXPECT_TRUE(Part<Toggle>("Settings/Panel/Haptics").isOn());
+  TapOn("Settings/Panel/Sound");
+  TapOn("Settings/Panel/Haptics");
+  EXPECT_FALSE(GameSettings::SoundOn());
+  EXPECT_FALSE(GameSettings::HapticsOn());
+  EXPECT_EQ(AudioListener::volume(), 0.0f);
+
+  // A new run on the same saves.
+  world.reset();
+  Prefs::Close();
+  AudioListener::SetVolume(1);
+  Prefs::Open(saves.path() / "prefs.sqlite");
+  StartGame();
+  EXPECT_EQ(AudioListener::volume(), 0.0f) << "the game starts silent";
+  TapOn("StartMenu/SettingsButton");
+  Run(0.6f);
+  EXPECT_FALSE(Part<Toggle>("Settings/Panel/Sound").isOn());
+  EXPECT_FALSE(Part<Toggle>("Settings/Panel/Haptics").isOn());
+  TapOn("Settings/Panel/Sound");
+  EXPECT_EQ(AudioListener::volume(), 1.0f);
+}
+
+TEST_F(Screens, TheBackKeyPausesPlayResumesAndQuitsFromTheStartScreen) {
+  StartGame();
+  Tap(kGameArea);  // the aim starts: slow motion
+  Run(0.5f);
+  ASSERT_TRUE(player->aiming);
+  const float aimScale = world->time().timeScale;
+  Key(Key::Escape);
+  const PauseMenu* found = world->FindObjectOfType<PauseMenu>();
+  ASSERT_NE(found, nullptr);
+  const PauseMenu& pause = *found;
+  EXPECT_TRUE(pause.isPaused());
+  EXPECT_TRUE(Up("Pause", "PauseCanvas"));
+  EXPECT_EQ(world->time().timeScale, 0.0f);
+  const double pausedAt = world->time().time;
+  const int taps = player->tapCount();
+  Tap(kGameArea);  // the panel takes it
+  Run(1);
+  EXPECT_EQ(world->time().time, pausedAt);
+  EXPECT_EQ(player->tapCount(), taps);
+
+  TapOn("Pause/Panel/ResumeButton", "PauseCanvas");
+  EXPECT_FALSE(pause.isPaused());
+  EXPECT_FALSE(Up("Pause", "PauseCanvas"));
+  EXPECT_EQ(world->time().timeScale, aimScale);
+  Key(Key::Escape);
+  Key(Key::Escape);  // back again resumes
+  EXPECT_FALSE(pause.isPaused());
+  EXPECT_FALSE(world->quitRequested());
+
+  // Settings over the start screen: back closes them; back on the start screen quits.
+  world.reset();
+  StartGame();
+  TapOn("StartMenu/SettingsButton");
+  Run(0.6f);
+  Key(Key::Escape);
+  Run(1.7f);
+  EXPECT_FALSE(Up("Settings"));
+  EXPECT_FALSE(world->quitRequested());
+  Key(Key::Escape);
+  EXPECT_TRUE(world->quitRequested());
+}
+
+TEST_F(Screens, AnAdvertisementHoldsTheGameAndItsCloseIsNoPress) {
+  StartGame();
+  GameObject& services = world->CreateObject("Services");
+  services.AddComponent<InterstitialScreen>();
+  Ads::Get().LoadInterstitialAd();
+  Run(1.5f);
+  ASSERT_TRUE(Ads::Get().IsInterstitialAdReady());
+  Ads::Get().ShowInterstitialAd();
+  world->Tick(kFrame);
+  const double shownAt = world->time().time;
+  Tap(kGameArea);
+  Run(1);
+  EXPECT_EQ(world->time().time, shownAt);
+  EXPECT_EQ(player->tapCount(), 0);
+  EXPECT_TRUE(Up("StartMenu"));
+
+  const Button* close = services.GetComponent<InterstitialScreen>()->closeButton();
+  ASSERT_NE(close, nullptr);
+  const RectTransform* closeRect = close->GetComponent<RectTransform>();
+  ASSERT_NE(closeRect, nullptr);
+  Tap(closeRect->screenRect().center());
+  EXPECT_FALSE(Ads::Get().isShowingInterstitial());
+  EXPECT_EQ(player->tapCount(), 0) << "the close counted as the first press";
+  Run(0.5f);
+  EXPECT_GT(world->time().time, shownAt);
+  Tap(kGameArea);
+  EXPECT_EQ(player->tapCount(), 1);
+}
+
+// ---- the look at three phone sizes ---------------------------------------------------
+
+class ScreensLook : public Screens {
+ protected:
+  static constexpr int kMaxWidth = 1080, kMaxHeight = 2340;
+
+  static void SetUpTestSuite() { window_ = testsupport::OpenLookWindow(kMaxWidth, kMaxHeight, why_); }
+  void SetUp() override {
+    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
+    Screens::SetUp();
+  }
+  void TearDown() override {
+    if (world != nullptr && window_ != nullptr) RenderSystem::Of(*world).SetBackend(nullptr);
+    Screens::TearDown();
+  }
+  PixelImage Shot(int width, int height, const std::string& name) {
+    RenderSystem& rs = RenderSystem::Of(*world);
+    rs.SetScreenSize(width, height);
+    Run(0.1f);
+    PixelImage img;
+    EXPECT_TRUE(rs.backend().ReadPixels(img));
+    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
+    return img;
+  }
+  // The share of a widget's screen rectangle drawn in about its own face colour.
+  double FaceShare(const PixelImage& img, const char* path, Color face) const {
+    const Rect r = Part<RectTransform>(path).screenRect();
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(r.y) + 2; y < static_cast<int>(r.y + r.height) - 2; ++y) {
+      for (int x = static_cast<int>(r.x) + 2; x < static_cast<int>(r.x + r.width) - 2; ++x) {
+        ++all;
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+        const Color c = img.At(x, y);
+        hits += std::abs(c.r - face.r) + std::abs(c.g - face.g) + std::abs(c.b - face.b) < 0.12f ? 1 : 0;
+      }
+    }
+    return all > 0 ? static_cast<double>(hits) / all : 0;
+  }
+
+  static inline Window* window_ = nullptr;
+  static inline std::string why_;
+};
+
+TEST_F(ScreensLook, StartScreenAndHudAreWholeOnSmallMiddleAndTallPhones) {
+  StartGame(360, 640);
+  testsupport::DrawOnWindow(*world, *window_);
+  const Color buttonFace{0x2e / 255.0f, 0x3a / 255.0f, 0x5c / 255.0f, 1};
+  struct Size {
+    int width, height;
+  } sizes[] = {{360, 640}, {720, 1280}, {1080, 2340}};
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    const PixelImage start = Shot(s.width, s.height, "start-" + std::to_string(s.width));
+    ASSERT_EQ(start.width, s.width);
+    // The buttons stand whole on the screen, drawn in their face colour (their labels aside),
+    // big enough for a thumb: at least 40 px tall.
+    for (const char* button : {"StartMenu/CharacterButton", "StartMenu/SettingsButton"}) {
+      const Rect r = Part<RectTransform>(button).screenRect();
+      EXPECT_GE(r.x, 0) << button;
+      EXPECT_LE(r.x + r.width, s.width) << button;
+      EXPECT_GE(r.y, 0) << button;
+      EXPECT_GE(r.height, 40) << button;
+      EXPECT_GT(FaceShare(start, button, buttonFace), 0.5) << button;
+    }
+  }
+  // The HUD after the first tap: the level boxes at both ends of the progress bar are whole.
+  Tap(kGameArea);
+  Run(1.5f);
+  ASSERT_TRUE(Up("HUD"));
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    const PixelImage hud = Shot(s.width, s.height, "hud-" + std::to_string(s.width));
+    for (const char* box : {"HUD/FromLevel", "HUD/ToLevel"}) {
+      const Rect r = Part<RectTransform>(box).screenRect();
+      EXPECT_GE(r.x, 0) << box;
+      EXPECT_LE(r.x + r.width, s.width) << box;
+      const Color face = Part<Image>(box).color;
+      EXPECT_GT(FaceShare(hud, box, face), 0.3) << box;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qd
