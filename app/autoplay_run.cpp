@@ -14,6 +14,13 @@
 
 namespace qd::app {
 
+namespace {
+
+constexpr int kRunawayCheckEvery = 30;  // frames
+constexpr float kPastTheEndZ = 30;      // how far past the last section a runner has run away
+
+}  // namespace
+
 AutoplaySession::AutoplaySession(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out)
     : world_(world), bot_(world, bot), record_(world), limits_(limits), out_(out) {}
 
@@ -25,12 +32,26 @@ bool AutoplaySession::AfterFrame() {
     std::fflush(out_);
   }
   if (limits_.levels > 0 && static_cast<int>(solved.size()) >= limits_.levels) return true;
-  if ((limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) ||
-      (limits_.maxLevelSec > 0 && record_.currentSeconds() > limits_.maxLevelSec)) {
-    gaveUp_ = true;
-    return true;
+  if (limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) {
+    whyGaveUp_ = "the frames ran out";
+  } else if (limits_.stallSec > 0 && record_.secondsSinceProgress() > limits_.stallSec) {
+    whyGaveUp_ = "nothing happened for too long";
+  } else if (frames_ % kRunawayCheckEvery == 0 && RunnerPastTheCourse()) {
+    whyGaveUp_ = "the runner ran past the end of the course";
+  } else {
+    return false;
   }
-  return false;
+  gaveUp_ = true;
+  return true;
+}
+
+bool AutoplaySession::RunnerPastTheCourse() const {
+  const PlayerCtrl* player = world_.FindObjectOfType<PlayerCtrl>();
+  const GameMgr* mgr = world_.FindObjectOfType<GameMgr>();
+  const Transform* root = mgr != nullptr ? mgr->CurrentLevelData.rootSection.Get() : nullptr;
+  if (player == nullptr || root == nullptr || root->childCount() == 0 || player->moveSpeed <= 0) return false;
+  const Transform& last = root->GetChild(root->childCount() - 1);
+  return !last.gameObject().isDestroyed() && player->transform().position().z > last.position().z + kPastTheEndZ;
 }
 
 std::string AutoplaySession::DescribePlay() const {
@@ -57,17 +78,17 @@ std::string AutoplaySession::DescribePlay() const {
 int AutoplaySession::Finish(double wallSec) {
   const auto& solved = record_.solved();
   if (gaveUp_) {
-    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all); %s\n",
-                 record_.current().level, record_.currentSeconds(), frames_, DescribePlay().c_str());
+    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s; %s\n",
+                 record_.current().level, record_.currentSeconds(), frames_, whyGaveUp_, DescribePlay().c_str());
   }
   int score = 0;
   for (const LevelRecord& r : solved) score += r.score;
   const double played = world_.time().unscaledTime;
   std::string asked = limits_.levels > 0 ? " of " + std::to_string(limits_.levels) : std::string();
-  std::fprintf(out_,
-               "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play in %.2f s (%.0fx real "
-               "time)\n",
-               solved.size(), asked.c_str(), score, record_.totalKills(), record_.totalDeaths(), played, wallSec,
+  std::fprintf(out_, "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play\n", solved.size(),
+               asked.c_str(), score, record_.totalKills(), record_.totalDeaths(), played);
+  // The machine's speed differs from run to run: kept apart, so that result lines compare.
+  std::fprintf(stderr, "autoplay: %.1f s of play in %.2f s (%.0fx real time)\n", played, wallSec,
                wallSec > 0 ? played / wallSec : 0.0);
   std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
                bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());

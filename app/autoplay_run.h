@@ -1,6 +1,7 @@
 #pragma once
 // Autoplay runs: the bot plays the loaded scene until it has solved the asked number of
-// levels. Prints one line per solved level and a summary to `out`.
+// levels. Prints one line per solved level and a summary to `out`; the same seed prints the
+// same lines. How fast the machine ran the play goes to stderr.
 #include <cstdio>
 #include <string>
 
@@ -19,7 +20,9 @@ inline constexpr int kExitSavesFailed = 3;
 struct AutoplayLimits {
   int levels = 1;             // solved levels to stop after (0: no limit, windowed only)
   int maxFrames = 0;          // give up after this many frames in all (0: no cap)
-  double maxLevelSec = 600;   // give up when one level takes longer (real seconds of play)
+  // Give up when the level stalls: no kill, death or stop for this long (real seconds of
+  // play), or the runner runs on past the end of the course.
+  double stallSec = 120;
 };
 
 // The bot, its score sheet and the stopping rules of one run, shared by the headless and
@@ -41,6 +44,7 @@ class AutoplaySession {
 
  private:
   [[nodiscard]] std::string DescribePlay() const;
+  [[nodiscard]] bool RunnerPastTheCourse() const;
 
   World& world_;
   AutoplayBot bot_;
@@ -50,6 +54,7 @@ class AutoplaySession {
   size_t printed_ = 0;
   int frames_ = 0;
   bool gaveUp_ = false;
+  const char* whyGaveUp_ = "";
 };
 
 // Headless: fixed 1/60 s frames as fast as the machine runs them.

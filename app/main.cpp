@@ -60,6 +60,8 @@ qd::app::AutoplaySettings BotSettings(const qd::app::Options& o) {
   qd::app::AutoplaySettings bot;
   bot.missRate = o.missRate;
   bot.seed = o.seed.value_or(1);
+  bot.reactionMs = o.reactionMs;
+  bot.jitterMs = o.jitterMs;
   return bot;
 }
 

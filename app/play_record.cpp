@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
+#include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd::app {
@@ -13,24 +14,33 @@ PlayRecord::PlayRecord(World& world) : world_(world) {
   EnemyScript::OnEnemyDead.Add<&PlayRecord::EnemyDied>(this);
   PlayerCtrl::OnPlayerDead.Add<&PlayRecord::PlayerDied>(this);
   GameMgr::OnLevelSolved.Add<&PlayRecord::LevelSolved>(this);
+  SectionStop::OnEnteredSection.Add<&PlayRecord::Stopped>(this);
   current_.level = GameMgr::CurrentLevelNum();
   levelStart_ = Now();
+  lastProgress_ = levelStart_;
 }
 
 PlayRecord::~PlayRecord() {
   EnemyScript::OnEnemyDead.Remove<&PlayRecord::EnemyDied>(this);
   PlayerCtrl::OnPlayerDead.Remove<&PlayRecord::PlayerDied>(this);
   GameMgr::OnLevelSolved.Remove<&PlayRecord::LevelSolved>(this);
+  SectionStop::OnEnteredSection.Remove<&PlayRecord::Stopped>(this);
 }
 
 double PlayRecord::Now() const { return world_.time().unscaledTime; }
 
-void PlayRecord::EnemyDied(bool /*boss*/) { ++current_.kills; }
+void PlayRecord::EnemyDied(bool /*boss*/) {
+  ++current_.kills;
+  lastProgress_ = Now();
+}
+
+void PlayRecord::Stopped() { lastProgress_ = Now(); }
 
 void PlayRecord::PlayerDied(bool died) {
   // Every enemy that fires back kills the player again: one death until it stands up.
   if (died && !playerDown_) ++current_.deaths;
   playerDown_ = died;
+  lastProgress_ = Now();
 }
 
 void PlayRecord::LevelSolved() {
@@ -41,6 +51,7 @@ void PlayRecord::LevelSolved() {
   current_ = LevelRecord{};
   current_.level = GameMgr::CurrentLevelNum() + 1;
   levelStart_ = Now();
+  lastProgress_ = levelStart_;
 }
 
 int PlayRecord::totalKills() const {

@@ -31,6 +31,8 @@ class PlayRecord {
   [[nodiscard]] const LevelRecord& current() const { return current_; }
   // Real seconds of play since the current level began.
   [[nodiscard]] double currentSeconds() const { return Now() - levelStart_; }
+  // Real seconds of play since the last kill, death, stop or solved level.
+  [[nodiscard]] double secondsSinceProgress() const { return Now() - lastProgress_; }
   [[nodiscard]] int totalKills() const;
   [[nodiscard]] int totalDeaths() const;
 
@@ -40,12 +42,14 @@ class PlayRecord {
   void EnemyDied(bool boss);
   void PlayerDied(bool died);
   void LevelSolved();
+  void Stopped();
   [[nodiscard]] double Now() const;
 
   World& world_;
   std::vector<LevelRecord> solved_;
   LevelRecord current_;
   double levelStart_ = 0;
+  double lastProgress_ = 0;
   bool playerDown_ = false;
 };
 

@@ -411,9 +411,40 @@ GameObject* ObjectBuilder::ReferencedObject(const Json& value, const std::string
 
 // ---- pass 2: settings ---------------------------------------------------------------
 
+namespace {
+
+// A component's own check reports at places below its settings in this builder's file.
+class SettingsProblems final : public ContentProblems {
+ public:
+  SettingsProblems(FieldFiller& fields, const std::string& pointer, std::string_view className)
+      : fields_(fields), pointer_(pointer), className_(className) {}
+  void Report(std::string_view place, std::string reason) override {
+    std::string at = pointer_;
+    size_t begin = 0;
+    while (begin < place.size()) {
+      size_t end = place.find('/', begin);
+      if (end == std::string_view::npos) end = place.size();
+      at += "/" + PointerToken(place.substr(begin, end - begin));
+      begin = end + 1;
+    }
+    fields_.Error(at, std::string(className_) + ": " + reason);
+  }
+
+ private:
+  FieldFiller& fields_;
+  const std::string& pointer_;
+  std::string_view className_;
+};
+
+}  // namespace
+
 void ObjectBuilder::FillSettings() {
   for (const PendingSettings& p : pending_) {
     fields_.FillFields(p.type->fields, p.type->fieldOwner(*p.component), *p.settings, p.pointer, p.type->name, "enabled");
+    if (p.type->checkContent != nullptr) {
+      SettingsProblems problems(fields_, p.pointer, p.type->name);
+      p.type->checkContent(*p.component, problems);
+    }
   }
   pending_.clear();
 }

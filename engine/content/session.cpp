@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "engine/content/content.h"
 #include "engine/content/content_system.h"
@@ -69,6 +70,21 @@ const ReadOutcome& DocumentCache::Get(const std::string& relativePath) {
   auto it = docs_.find(relativePath);
   if (it != docs_.end()) return it->second;
   return docs_.emplace(relativePath, ReadDocument(FullPath(relativePath))).first->second;
+}
+
+const std::vector<std::string_view>& LoadSession::TemplateNames() {
+  if (templateNames_.empty()) {
+    std::error_code error;
+    const std::filesystem::path folder(DocumentCache::FullPath("templates"));
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (!it->is_regular_file(error) || it->path().extension() != ".json") continue;
+      std::filesystem::path relative = std::filesystem::relative(it->path(), folder, error);
+      if (!error) templateNames_.push_back(relative.replace_extension().generic_string());
+    }
+    for (const std::string& n : templateNames_) templateNameViews_.push_back(n);
+  }
+  return templateNameViews_;
 }
 
 std::string DocumentCache::FullPath(const std::string& relativePath) {
@@ -180,7 +196,11 @@ GameObject* LoadSession::RequireTemplate(const std::string& name, const std::sha
 
   const ReadOutcome& file = docs_.Get(relative);
   if (file.status == ReadStatus::NotFound) {
-    ReportAt(from, pointer, relative, "no template '" + name + "' (" + DocumentCache::FullPath(relative) + " not found)");
+    // Reported where it is first named, with the closest template there is.
+    ReportAt(from, pointer, relative,
+             "no template '" + name + "' (" + DocumentCache::FullPath(relative) + " not found)" +
+                 DidYouMean(name, TemplateNames()));
+    failedTemplates_.insert(name);
     return nullptr;
   }
   if (file.status != ReadStatus::Ok) {

@@ -80,7 +80,11 @@ class LoadSession {
   std::vector<std::pair<std::string, std::string>> assetsInProgress_;  // (kind, name)
   std::vector<std::pair<std::string, std::string>> failedAssets_;     // reported already
   std::set<std::string> reportedFiles_;
-  std::set<std::string> failedTemplates_;
+  std::set<std::string> failedTemplates_;  // reported once, however often they are named
+  // The template files under the content root, for hints on misspelt names; read once.
+  const std::vector<std::string_view>& TemplateNames();
+  std::vector<std::string> templateNames_;
+  std::vector<std::string_view> templateNameViews_;
   std::set<const GameObject*> broken_;
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/content_check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
@@ -106,6 +107,8 @@ struct ComponentType {
   void* (*fieldOwner)(Component&) = nullptr;
   std::vector<FieldDesc> fields;
   std::vector<std::pair<std::string, std::function<void(void*)>>> methods;
+  // The class's own check of its loaded settings (T::CheckContent), or empty.
+  void (*checkContent)(const Component&, ContentProblems&) = nullptr;
   // Calls the named method on `c` when this class has one.
   bool Invoke(Component& c, std::string_view method) const;
   [[nodiscard]] const FieldDesc* FindField(std::string_view field) const;
@@ -116,6 +119,11 @@ template <class T, class = void>
 struct HasOwnFields : std::false_type {};
 template <class T>
 struct HasOwnFields<T, std::void_t<decltype(T::DescribeFields(std::declval<FieldList<T>&>()))>>
+    : std::true_type {};
+template <class T, class = void>
+struct HasContentCheck : std::false_type {};
+template <class T>
+struct HasContentCheck<T, std::void_t<decltype(T::CheckContent(std::declval<const T&>(), std::declval<ContentProblems&>()))>>
     : std::true_type {};
 void RegisterComponentType(const ComponentType& type);
 }  // namespace detail
@@ -132,6 +140,9 @@ const ComponentType& ComponentTypeOf() {
       T::DescribeFields(list);
       t.fields = std::move(list.fields_);
       t.methods = std::move(list.methods_);
+    }
+    if constexpr (detail::HasContentCheck<T>::value) {
+      t.checkContent = [](const Component& c, ContentProblems& problems) { T::CheckContent(static_cast<const T&>(c), problems); };
     }
     return t;
   }();

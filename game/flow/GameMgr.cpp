@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/enemies/ResetMyParts.h"
+#include "game/flow/LevelConfigCheck.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
@@ -104,6 +105,8 @@ void GameMgr::DescribeFields(FieldList<GameMgr>& f) {
       .Add("levelsData", &GameMgr::levelsData)
       .MaxCount(1000);
 }
+
+void GameMgr::CheckContent(const GameMgr& mgr, ContentProblems& problems) { CheckLevelConfig(mgr, problems); }
 
 void GameMgr::Awake() {
   ChangeColor::themeFogColor = &CurrentThemeFog;
@@ -235,15 +238,17 @@ void GameMgr::CreateSection() {
     CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
   }
 
-  ColourCourse(*root);
+  // The starting activation first: a wall whose section starts hidden takes the theme at
+  // once, since hiding a section stops its walls' fades after their first step.
   ResetActivation();
+  ColourCourse(*root);
   Ads::Get().LoadInterstitialAd();
 }
 
 void GameMgr::ColourCourse(const Transform& root) {
   const SectionColors& theme = CurrentSectionColor;
-  // Every section is still active here; walls that are inactive inside their template
-  // cannot run a fade and take the colour at once.
+  // Walls in sections shown now fade in; walls of hidden sections, or inactive inside their
+  // template, cannot run a fade and take the colour at once.
   for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
     const Transform* parent = wall->transform().parent();
     if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;

@@ -73,6 +73,8 @@ class GameMgr final : public MySingleton<GameMgr> {
   int curScore = 0;                  // score of the current level
 
   static void DescribeFields(FieldList<GameMgr>& f);
+  // What the loaded configuration must hold for its levels to be winnable.
+  static void CheckContent(const GameMgr& mgr, ContentProblems& problems);
 
   // The level being played. It keeps counting past the configured levels; the level
   // played then is taken from the configured ones in turn.

@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/services/ads.h"
 #include "engine/services/haptics.h"
 #include "game/audio/NiceVibrationsMgr.h"
@@ -287,6 +288,23 @@ TEST_F(LevelContent, PlayThroughSolvesTheLevelOnTheTimelineAndSavesIt) {
   EXPECT_EQ(GameMgr::CurrentLevelNum(), 5);
   EXPECT_EQ(mgr->curScore, 0);
   EXPECT_EQ(Sections().size(), 3u);  // level 0's course: two sections and the boss
+}
+
+TEST_F(LevelContent, EverySectionsWallsWearTheThemeTheBossArenaIncluded) {
+  ASSERT_TRUE(StartLevel(4));
+  Run(1.0f);  // the half-second fades of the sections shown at the start are over
+  const Color wall = mgr->CurrentSectionColor.WallColor;
+  for (GameObject* section : Sections()) {
+    SCOPED_TRACE(section->name);
+    const Transform* env = section->transform().Find("StaticEnv");
+    ASSERT_NE(env, nullptr);
+    for (const Renderer* r : env->GetComponentsInChildren<Renderer>(true)) {
+      MaterialPropertyBlock block;
+      r->GetPropertyBlock(block, 0);
+      ASSERT_TRUE(block.HasProperty(Shader::kBaseColor)) << r->gameObject().name;
+      EXPECT_EQ(block.GetColor(Shader::kBaseColor), wall) << r->gameObject().name;
+    }
+  }
 }
 
 TEST_F(LevelContent, StopsAfterADeathPastTheThirdSectionHoldEveryStandingEnemy) {

@@ -1,0 +1,59 @@
+#include "game/flow/LevelConfigCheck.h"
+
+#include <set>
+#include <string>
+
+#include "engine/core/transform.h"
+#include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
+#include "game/flow/SectionStop.h"
+
+namespace qd {
+
+namespace {
+
+bool HasStopTrigger(const GameObject& section) {
+  const Transform& root = section.transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    if (root.GetChild(i).GetComponent<SectionStop>() != nullptr) return true;
+  }
+  return false;
+}
+
+// One section template named at `place`; each template is reported once, where it is first
+// named. An empty reference was reported where it failed to resolve, or is left to others.
+void CheckSection(const SectionEnviroment& entry, const std::string& place, std::set<const GameObject*>& seen,
+                  ContentProblems& problems) {
+  const GameObject* section = entry.sectionPrefabs.Get();
+  if (section == nullptr || !seen.insert(section).second) return;
+  const std::string name = "section template '" + section->name + "'";
+  if (section->GetComponent<SectionData>() == nullptr) {
+    problems.Report(place, name + " has no SectionData on its root, so it cannot be counted or numbered");
+  }
+  if (!HasStopTrigger(*section)) {
+    problems.Report(place, name + " has no stop trigger (a SectionStop on a child of its root): the runner would never "
+                               "stop in it");
+  }
+}
+
+}  // namespace
+
+void CheckLevelConfig(const GameMgr& mgr, ContentProblems& problems) {
+  if (mgr.levelsData.empty()) problems.Report("levelsData", "the list of levels is empty: a game needs at least one");
+  if (mgr.sectionColors.empty()) {
+    problems.Report("sectionColors", "the list of colour themes is empty: a level needs at least one");
+  }
+  std::set<const GameObject*> seen;
+  for (size_t i = 0; i < mgr.levelsData.size(); ++i) {
+    const LevelData& level = mgr.levelsData[i];
+    const std::string at = "levelsData/" + std::to_string(i) + "/";
+    CheckSection(level.sectionFirst, at + "sectionFirst/sectionPrefabs", seen, problems);
+    for (size_t j = 0; j < level.sectionEnviroments.size(); ++j) {
+      CheckSection(level.sectionEnviroments[j], at + "sectionEnviroments/" + std::to_string(j) + "/sectionPrefabs", seen,
+                   problems);
+    }
+    CheckSection(level.sectionBoss, at + "sectionBoss/sectionPrefabs", seen, problems);
+  }
+}
+
+}  // namespace qd
