@@ -27,17 +27,23 @@ for (let i = 0; i < 5; i++) {
 }
 firsts.sort((a, b) => a - b);
 
-// Steady play: the bot plays the game scene; game frames counted over 10 s once it runs.
-const context = await browser.newContext(phone);
-const page = await context.newPage();
-await page.goto(base + '/?autoplay=1&levels=3&seed=1');
-await page.waitForFunction(() => window.Module && Module.qdFirstFrameMs !== undefined, null, { timeout: 30000 });
-await page.waitForTimeout(3000);
-const frames = () => page.evaluate(() => Module.ccall('qd_frames', 'number', [], []));
-const f0 = await frames(), t0 = Date.now();
-await page.waitForTimeout(10000);
-const fps = ((await frames()) - f0) / ((Date.now() - t0) / 1000);
+// Steady play: the bot plays the game scene; game frames counted over 10 s once it runs,
+// at device scale 1 and 3.
+async function steadyFps(deviceScaleFactor) {
+  const context = await browser.newContext({ ...phone, deviceScaleFactor });
+  const page = await context.newPage();
+  await page.goto(base + '/?autoplay=1&levels=3&seed=1');
+  await page.waitForFunction(() => window.Module && Module.qdFirstFrameMs !== undefined, null, { timeout: 30000 });
+  await page.waitForTimeout(3000);
+  const frames = () => page.evaluate(() => Module.ccall('qd_frames', 'number', [], []));
+  const f0 = await frames(), t0 = Date.now();
+  await page.waitForTimeout(10000);
+  const fps = ((await frames()) - f0) / ((Date.now() - t0) / 1000);
+  await context.close();
+  return fps;
+}
+const fps1 = await steadyFps(1), fps3 = await steadyFps(3);
 await browser.close();
 
 console.log(`first frame after navigation: median ${firsts[2].toFixed(0)} ms (of ${firsts.map((t) => t.toFixed(0)).join(', ')})`);
-console.log(`steady play, 390x844 at scale 3: ${fps.toFixed(1)} frames per second`);
+console.log(`steady play, 390x844: ${fps1.toFixed(1)} frames per second at scale 1, ${fps3.toFixed(1)} at scale 3`);
