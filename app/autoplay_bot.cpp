@@ -45,7 +45,10 @@ float Signed(float degrees) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(World& world, AutoplaySettings settings)
-    : world_(world), settings_(settings), rng_(settings.seed) {
+    : world_(world),
+      settings_(settings),
+      rng_(settings.seed),
+      hand_(world, settings.reactionMs, settings.jitterMs, settings.seed ^ 0x9e3779b97f4a7c15ull) {
   marked_.reserve(4);
 }
 
@@ -220,8 +223,12 @@ void AutoplayBot::TrackArmedMark(const Seen& now) {
 }
 
 int AutoplayBot::CrosshairCount(const PlayerCtrl& player) const {
+  // Crosshair icons are pooled: the ones on the screen are the active ones.
   const Transform* canvas = player.canvas.Get();
-  return canvas != nullptr ? canvas->childCount() : 0;
+  if (canvas == nullptr) return 0;
+  int shown = 0;
+  for (int i = 0; i < canvas->childCount(); ++i) shown += canvas->GetChild(i).gameObject().activeSelf() ? 1 : 0;
+  return shown;
 }
 
 void AutoplayBot::Reconcile(const PlayerCtrl& player) {
@@ -235,7 +242,7 @@ void AutoplayBot::Reconcile(const PlayerCtrl& player) {
 }
 
 void AutoplayBot::Tap(Vec2 at) {
-  world_.input().PointerDown(at);
+  hand_.Press(at);
   tapPoint_ = at;
   releasePending_ = true;
 }
@@ -297,9 +304,11 @@ void AutoplayBot::BeforeFrame() {
   // Every tap is a press in one frame and the release in the next.
   const bool releasedNow = releasePending_;
   if (releasePending_) {
-    world_.input().PointerUp(tapPoint_);
+    hand_.Release(tapPoint_);
     releasePending_ = false;
   }
+  // A slow hand: nothing new is decided before the last decision has reached the game.
+  if (hand_.Deliver()) return;
   if (!releasedNow && phase_ == Phase::Idle && (AnswerConsent() || CloseAdvertisement() || CloseScreenInTheWay())) {
     return;
   }
@@ -390,7 +399,7 @@ void AutoplayBot::BeforeFrame() {
       // An armed mark takes whatever markable part is under the ray.
       if (!fire || now.look == Look::Unwanted) return;
       // The third press: held until its crosshair shows, then let go.
-      world_.input().PointerDown(kTapPoint);
+      hand_.Press(kTapPoint);
       markArmed_ = true;
       TrackArmedMark(now);
       Enter(Phase::Releasing);
@@ -401,7 +410,7 @@ void AutoplayBot::BeforeFrame() {
       const bool shown = CrosshairCount(*player) > 0;
       if (missThisCycle_ || shown || elapsed > kHoldForMarkSec) {
         if (!missThisCycle_ && !shown) ++firedUnmarked_;
-        world_.input().PointerUp(kTapPoint);
+        hand_.Release(kTapPoint);
         Enter(Phase::Shooting);
         return;
       }

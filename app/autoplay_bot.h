@@ -12,12 +12,16 @@
 // advertisement on the screen it closes with its X, and a screen over the game with its
 // CLOSE button.
 //
+// It can be as slow as a person: with a reaction time and a timing error its presses reach
+// the game later than it decided on them (BotHand), and it waits for them to land.
+//
 // It can miss on purpose: each aim cycle is a miss with probability `missRate`, drawn
 // from its own generator so that the game's random sequence stays as it is.
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "app/bot_hand.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 
@@ -35,7 +39,9 @@ namespace qd::app {
 
 struct AutoplaySettings {
   double missRate = 0;  // 0 to 1: the share of aim cycles missed on purpose
-  uint64_t seed = 1;    // the bot's own generator (misses)
+  uint64_t seed = 1;    // the bot's own generator (misses, timing errors)
+  double reactionMs = 0;  // how long its presses take to reach the game (BotHand)
+  double jitterMs = 0;    // the spread of that time from press to press
 };
 
 class AutoplayBot {
@@ -117,6 +123,7 @@ class AutoplayBot {
   World& world_;
   AutoplaySettings settings_;
   std::mt19937_64 rng_;
+  BotHand hand_;
   Ref<PlayerCtrl> player_;
   Ref<ConsentDialogScreen> consent_;
   int consentLookIn_ = 0;

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace qd::app {
 namespace {
@@ -12,11 +14,16 @@ bool ParseInt(const std::string& text, long long minValue, long long maxValue, l
   return ec == std::errc() && ptr == end && out >= minValue && out <= maxValue;
 }
 
+// A plain decimal number (as from_chars would take it; the web build's library has no
+// from_chars for floating point): digits, point, exponent, no sign in front, no spaces.
 bool ParseFraction(const std::string& text, double& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && out >= 0 && out <= 1;
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos || text[0] == '+') {
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && out >= 0 && out <= 1;
 }
 
 }  // namespace
@@ -34,6 +41,10 @@ std::string UsageText() {
          "                        when they were solved but a save failed\n"
          "  --miss-rate P         with --autoplay: the bot misses on purpose in a share P\n"
          "                        (0 to 1) of its aim cycles (default 0)\n"
+         "  --reaction-ms N       with --autoplay: the bot reacts as a person would, acting\n"
+         "                        on the scene as it was N ms before (default 0)\n"
+         "  --jitter-ms N         with --autoplay: each of its presses lands a random few ms\n"
+         "                        early or late, spread by N ms (default 0)\n"
          "  --frames N            stop after N frames\n"
          "  --seed S              seed the random generator (repeatable runs)\n"
          "  --screenshot FILE     render and write the last frame to FILE (PNG)\n"
@@ -85,6 +96,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "option --miss-rate needs a number from 0 to 1, not '" + text + "'";
         return r;
       }
+    } else if (a == "--reaction-ms") {
+      if (!number(0, 5000, n)) return r;
+      o.reactionMs = static_cast<int>(n);
+    } else if (a == "--jitter-ms") {
+      if (!number(0, 1000, n)) return r;
+      o.jitterMs = static_cast<int>(n);
     } else if (a == "--frames") {
       if (!number(1, 100000000, n)) return r;
       o.frames = static_cast<int>(n);
@@ -121,6 +138,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.levels > 0 && !o.autoplay) r.error = "option --levels goes with --autoplay";
   if (o.missRate > 0 && !o.autoplay) r.error = "option --miss-rate goes with --autoplay";
+  if (o.reactionMs > 0 && !o.autoplay) r.error = "option --reaction-ms goes with --autoplay";
+  if (o.jitterMs > 0 && !o.autoplay) r.error = "option --jitter-ms goes with --autoplay";
   return r;
 }
 

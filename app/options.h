@@ -14,6 +14,8 @@ struct Options {
   int frames = 0;               // stop after this many frames (0: no limit)
   int levels = 0;               // autoplay: stop after this many solved levels (0: default)
   double missRate = 0;          // autoplay: share of aim cycles the bot misses on purpose
+  int reactionMs = 0;           // autoplay: the bot's presses reach the game this much later
+  int jitterMs = 0;             // autoplay: the spread of that delay
   std::optional<uint64_t> seed; // the shared random generator's seed
   std::string screenshot;       // write the last frame to this PNG
   std::string dataDir;          // saves; default $XDG_DATA_HOME/quickdraw

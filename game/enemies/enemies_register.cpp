@@ -1,6 +1,7 @@
 #include "game/enemies/enemies_register.h"
 
 #include "engine/core/component.h"
+#include "game/enemies/EnemyGunfire.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/enemies/ExlpodeMe.h"
 #include "game/enemies/Explosion.h"
@@ -11,6 +12,7 @@ namespace qd {
 
 void RegisterEnemiesGameComponents() {
   RegisterComponent<EnemyScript>();
+  RegisterComponent<EnemyGunfire>();
   RegisterComponent<ExlpodeMe>();
   RegisterComponent<ResetMyParts>();
   RegisterComponent<Health>();

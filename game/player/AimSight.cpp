@@ -3,6 +3,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -18,12 +19,14 @@ void AimSight::DescribeFields(FieldList<AimSight>& f) {
       .Add("muzzle", &AimSight::muzzle)
       .Add("highlightColor", &AimSight::highlightColor)
       .Add("highlightAmount", &AimSight::highlightAmount)
-      .Add("bodyHighlightAmount", &AimSight::bodyHighlightAmount);
+      .Add("bodyHighlightAmount", &AimSight::bodyHighlightAmount)
+      .Add("flyingSpeed", &AimSight::flyingSpeed);
 }
 
 void AimSight::Awake() { ShowLine(false); }
 
 void AimSight::LateUpdate() {
+  ClearCrosshairsOfFlyingParts();
   const PlayerCtrl* aimer = player.Get();
   Vec3 origin{0, 0, 0}, direction{0, 0, 1};
   const bool shown = aimer != nullptr && aimer->aiming && !aimer->deadeye && aimer->MarkingRay(origin, direction);
@@ -48,6 +51,22 @@ void AimSight::LateUpdate() {
     }
   }
   Highlight(struck && hit.transform != nullptr && Markable(*hit.transform) ? hit.transform : nullptr);
+}
+
+void AimSight::ClearCrosshairsOfFlyingParts() const {
+  const PlayerCtrl* aimer = player.Get();
+  if (aimer == nullptr) return;
+  const float limit = flyingSpeed * flyingSpeed;
+  for (size_t i = 0; i < aimer->targets.size() && i < aimer->crossList.size(); ++i) {
+    const Transform* part = aimer->targets[i].Get();
+    const Transform* cross = aimer->crossList[i].Get();
+    if (part == nullptr || cross == nullptr) continue;
+    const Rigidbody* body = part->gameObject().GetComponent<Rigidbody>();
+    if (body == nullptr || body->isKinematic) continue;
+    const Vec3 v = body->velocity();
+    if (glm::dot(v, v) < limit) continue;
+    if (Image* icon = cross->gameObject().GetComponent<Image>()) icon->color.a = 0;
+  }
 }
 
 void AimSight::OnDisable() {

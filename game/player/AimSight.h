@@ -5,6 +5,8 @@
 // point; and a tint on the enemy part under the ray that an armed mark would take (the
 // rest of that enemy takes a lighter tint, so that a far one reads too). Marked parts keep
 // their crosshair icons; the tint goes when the ray leaves the part or the part is marked.
+// A marked part that flies off (a blast sent it away before its shot) leaves its
+// crosshair behind: the icon goes clear instead of chasing the part across the screen.
 //
 // Runs after the animation, so the sight shows the pose of the frame being drawn, which is
 // the pose the next marking ray is cast with. Steady frames allocate nothing.
@@ -32,6 +34,7 @@ class AimSight final : public Component {
   Color highlightColor{1.0f, 0.95f, 0.35f, 1.0f};
   float highlightAmount = 0.7f;   // 0 to 1: how far the part's colour moves to highlightColor
   float bodyHighlightAmount = 0.3f;  // the same for the rest of the enemy
+  float flyingSpeed = 10;             // metres per second: a marked part this fast has flown off
 
   static void DescribeFields(FieldList<AimSight>& f);
 
@@ -44,6 +47,7 @@ class AimSight final : public Component {
 
  private:
   void ShowLine(bool shown);
+  void ClearCrosshairsOfFlyingParts() const;
   void Highlight(Transform* part);
   void TintRenderersOf(Transform& object, const Transform& part, bool onPart);
   [[nodiscard]] bool Markable(const Transform& part) const;

@@ -1,6 +1,7 @@
 #include "game/ui/menu_register.h"
 
 #include "engine/core/component.h"
+#include "game/ui/AimHint.h"
 #include "game/ui/ComboFever.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
@@ -10,6 +11,7 @@ namespace qd {
 
 void RegisterMenuGameComponents() {
   RegisterComponent<MenuController>();
+  RegisterComponent<AimHint>();
   RegisterComponent<ComboFever>();
   RegisterComponent<PauseMenu>();
   RegisterComponent<SettingsToggle>();

@@ -9,28 +9,19 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay_bot.h"
-#include "app/register_components.h"
-#include "engine/content/content.h"
-#include "engine/content/scene_manager.h"
 #include "engine/core/prefs.h"
-#include "engine/core/random.h"
-#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screenshot.h"
-#include "engine/services/ads.h"
 #include "game/player/AimSight.h"
 #include "game/player/PlayerCtrl.h"
-#include "tests/support/look_window.h"
+#include "tests/support/played_scene.h"
 
 namespace qd {
 namespace {
 
 constexpr int kWidth = 360, kHeight = 640;
-constexpr float kFrameSec = 1.0f / 60;
 
 bool Laser(Color c) { return c.r > 0.6f && c.r > c.g + 0.3f && c.r > c.b + 0.3f; }
 bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
@@ -38,37 +29,20 @@ bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 class AimSightLookTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_); }
-
   void SetUp() override {
     if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
-    app::RegisterAllComponents();
-    Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
+    testsupport::UseGameContent();
     Prefs::OpenInMemory();
-    Random::Seed(3);
-    Ads::Set(std::make_unique<AdService>(AdsSettings{}));
-    testsupport::DrawOnWindow(world, *window_);
-    const LoadResult loaded = SceneManager::LoadScene("SampleScene");
-    ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
+    scene = std::make_unique<testsupport::PlayedScene>(*window_, app::AutoplaySettings{}, 3);
+    ASSERT_TRUE(scene->loaded);
   }
   void TearDown() override {
+    scene.reset();
     Ads::Set(nullptr);
-    if (window_ != nullptr) RenderSystem::Of(world).SetBackend(nullptr);
   }
 
-  bool StepUntil(const std::function<bool()>& done, float maxSec) {
-    for (float t = 0; t < maxSec; t += kFrameSec) {
-      if (done()) return true;
-      bot->BeforeFrame();
-      world.Tick(kFrameSec);
-    }
-    return done();
-  }
-  PixelImage Shot(const char* name) {
-    PixelImage img;
-    EXPECT_TRUE(RenderSystem::Of(world).backend().ReadPixels(img));
-    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
-    return img;
-  }
+  bool StepUntil(const std::function<bool()>& done, float maxSec) { return scene->StepUntil(done, maxSec); }
+  PixelImage Shot(const char* name) { return scene->Shot(name); }
   static Vec2 OnScreen(Vec3 world) {
     const Vec3 p = Camera::main()->WorldToScreenPoint(world);
     return {p.x, p.y};
@@ -76,11 +50,11 @@ class AimSightLookTest : public ::testing::Test {
 
   static inline Window* window_ = nullptr;
   static inline std::string why_;
-  World world;
-  std::unique_ptr<app::AutoplayBot> bot = std::make_unique<app::AutoplayBot>(world, app::AutoplaySettings{});
+  std::unique_ptr<testsupport::PlayedScene> scene;
 };
 
 TEST_F(AimSightLookTest, LaserFromTheMuzzleReticleOnTheHitAndTheTargetedPartTinted) {
+  World& world = scene->world;
   PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
   AimSight* sight = world.FindObjectOfType<AimSight>();
   ASSERT_NE(player, nullptr);
@@ -143,7 +117,7 @@ TEST_F(AimSightLookTest, LaserFromTheMuzzleReticleOnTheHitAndTheTargetedPartTint
   // Once the shots begin, the laser goes and every part has its own colour again.
   const Ref<MeshRenderer> modelRef(const_cast<MeshRenderer*>(model));
   ASSERT_TRUE(StepUntil([&] { return player->deadeye; }, 30)) << "the bot never fired";
-  world.Tick(kFrameSec);
+  scene->Idle(1);
   EXPECT_FALSE(line->enabled());
   EXPECT_EQ(sight->highlightedPart(), nullptr);
   if (const MeshRenderer* m = modelRef.Get()) {

@@ -8,7 +8,7 @@ namespace {
 TEST(Options, ParsesTheDocumentedForms) {
   ParseResult r = ParseOptions({"--headless", "--autoplay", "--levels", "5", "--seed", "7", "--frames", "120",
                                 "--screenshot", "out.png", "--size", "360x640", "--data-dir", "d", "--content", "c",
-                                "--miss-rate", "0.25"});
+                                "--miss-rate", "0.25", "--reaction-ms", "200", "--jitter-ms", "40"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_TRUE(r.options.autoplay);
@@ -21,6 +21,8 @@ TEST(Options, ParsesTheDocumentedForms) {
   EXPECT_EQ(r.options.dataDir, "d");
   EXPECT_EQ(r.options.contentDir, "c");
   EXPECT_DOUBLE_EQ(r.options.missRate, 0.25);
+  EXPECT_EQ(r.options.reactionMs, 200);
+  EXPECT_EQ(r.options.jitterMs, 40);
 }
 
 TEST(Options, RejectsBadCommandLinesWithAMessage) {
@@ -40,7 +42,15 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--miss-rate", "1.5"}, "from 0 to 1, not '1.5'"},
       {{"--autoplay", "--miss-rate", "nan"}, "from 0 to 1"},
       {{"--autoplay", "--miss-rate", "-0.1"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "0x0.8"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", " 0.5"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "+0.5"}, "from 0 to 1"},
+      {{"--autoplay", "--miss-rate", "0.5 "}, "from 0 to 1"},
       {{"--autoplay", "--miss-rate"}, "needs a value"},
+      {{"--reaction-ms", "200"}, "goes with --autoplay"},
+      {{"--jitter-ms", "40"}, "goes with --autoplay"},
+      {{"--autoplay", "--reaction-ms", "-5"}, "whole number from 0 to 5000"},
+      {{"--autoplay", "--jitter-ms", "fast"}, "not 'fast'"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);

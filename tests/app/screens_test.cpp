@@ -20,6 +20,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/services/ads.h"
+#include "engine/services/consent_dialog.h"
 #include "engine/services/interstitial_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/toggle.h"
 #include "game/audio/GameSettings.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/services/GPDR.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
 #include "tests/engine/services/temp_folder.h"
@@ -159,6 +161,12 @@ TEST_F(Screens, StartScreenButtonsOpenTheirScreensWhoseCloseBringsItBackAndNoneS
   Run(0.6f);
   EXPECT_TRUE(Up("Settings"));
   Tap({20, 20});  // beside the panel: still the settings screen's
+  // The privacy entry shows the consent dialog again.
+  const int shown = GPDR::consentDialog() != nullptr ? GPDR::consentDialog()->showCount() : 0;
+  TapOn("Settings/Panel/PrivacyButton");
+  ASSERT_NE(GPDR::consentDialog(), nullptr);
+  EXPECT_EQ(GPDR::consentDialog()->showCount(), shown + 1);
+  Run(1);  // with no dialog screen in this world the package answers by itself
   TapOn("Settings/Panel/CloseButton");
   Run(1.7f);
   EXPECT_FALSE(Up("Settings"));
@@ -254,10 +262,13 @@ TEST_F(Screens, AnAdvertisementHoldsTheGameAndItsCloseIsNoPress) {
   world->Tick(kFrame);
   const double shownAt = world->time().time;
   Tap(kGameArea);
+  Key(Key::Escape);  // the back key leaves the advertisement to its own close
   Run(1);
   EXPECT_EQ(world->time().time, shownAt);
   EXPECT_EQ(player->tapCount(), 0);
   EXPECT_TRUE(Up("StartMenu"));
+  EXPECT_FALSE(world->quitRequested());
+  EXPECT_TRUE(Ads::Get().isShowingInterstitial());
 
   const Button* close = services.GetComponent<InterstitialScreen>()->closeButton();
   ASSERT_NE(close, nullptr);

@@ -13,25 +13,14 @@
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "game/audio/GameSettings.h"
+#include "tests/game/audio/recording_backend.h"
 
 namespace qd {
 namespace {
 
+using audiotest::RecordingBackend;
+
 constexpr float kFrameSec = 0.01f;
-
-// Records what reached the device.
-class RecordingBackend final : public AudioBackend {
- public:
-  bool Play(const AudioClip& clip, float /*volume*/) override {
-    plays.push_back(clip.name());
-    return true;
-  }
-  [[nodiscard]] bool IsSilent() const override { return false; }
-  void Prepare(const AudioClip& clip) override { prepared.push_back(clip.name()); }
-
-  std::vector<std::string> plays;
-  std::vector<std::string> prepared;
-};
 
 std::shared_ptr<const AudioClip> ClipOf(const std::string& name, float lengthSec) {
   SoundDesc desc;

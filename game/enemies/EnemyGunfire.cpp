@@ -1,0 +1,36 @@
+#include "game/enemies/EnemyGunfire.h"
+
+#include "engine/core/transform.h"
+#include "engine/render/line_renderer.h"
+#include "game/audio/GameSound.h"
+#include "game/player/PlayerCtrl.h"
+
+namespace qd {
+
+void EnemyGunfire::DescribeFields(FieldList<EnemyGunfire>& f) {
+  f.Add("tracer", &EnemyGunfire::tracer).Add("tracerSec", &EnemyGunfire::tracerSec).Add("chestHeight", &EnemyGunfire::chestHeight);
+}
+
+void EnemyGunfire::OnEnable() {
+  const Vec3 from = transform().position();
+  PlayGameSound(GameSound::kEnemyShot, from);
+  LineRenderer* line = tracer.Get();
+  const PlayerCtrl* player = PlayerCtrl::Instance();
+  if (line == nullptr || player == nullptr) return;
+  if (line->positionCount() != 2) line->SetPositionCount(2);
+  line->SetPosition(0, from);
+  line->SetPosition(1, player->transform().position() + Vec3{0, chestHeight, 0});
+  line->SetEnabled(true);
+  StartCoroutine(HideTracerLater());
+}
+
+void EnemyGunfire::OnDisable() {
+  if (LineRenderer* line = tracer.Get()) line->SetEnabled(false);
+}
+
+Routine EnemyGunfire::HideTracerLater() {
+  co_await WaitForSeconds(tracerSec);
+  if (LineRenderer* line = tracer.Get()) line->SetEnabled(false);
+}
+
+}  // namespace qd

@@ -1,0 +1,70 @@
+#pragma once
+// The game scene as the drawing tests of the app see it: in its own world drawn on the
+// shared look window, with the bot at the input. Callers open the window themselves
+// (look_window.h) and call UseGameContent once per test.
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/autoplay_bot.h"
+#include "app/register_components.h"
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/services/ads.h"
+#include "tests/support/look_window.h"
+
+namespace qd::testsupport {
+
+// Every component known, the game's own content, and an advertisement service.
+inline void UseGameContent() {
+  app::RegisterAllComponents();
+  Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
+  Ads::Set(std::make_unique<AdService>(AdsSettings{}));
+}
+
+struct PlayedScene {
+  static constexpr float kFrameSec = 1.0f / 60;
+
+  explicit PlayedScene(Window& window, app::AutoplaySettings botSettings = {}, uint64_t seed = 1)
+      : bot(world, botSettings) {
+    Random::Seed(seed);
+    DrawOnWindow(world, window);
+    loaded = SceneManager::LoadScene("SampleScene").ok;
+  }
+  ~PlayedScene() { RenderSystem::Of(world).SetBackend(nullptr); }
+  PlayedScene(const PlayedScene&) = delete;
+  PlayedScene& operator=(const PlayedScene&) = delete;
+
+  // Frames with the bot at the input until `done` holds; false when it did not in `maxSec`.
+  bool StepUntil(const std::function<bool()>& done, float maxSec) {
+    for (float t = 0; t < maxSec; t += kFrameSec) {
+      if (done()) return true;
+      bot.BeforeFrame();
+      world.Tick(kFrameSec);
+    }
+    return done();
+  }
+  // Frames with nobody at the input.
+  void Idle(int frames) {
+    for (int i = 0; i < frames; ++i) world.Tick(kFrameSec);
+  }
+  // The frame drawn last; also written to $QD_LOOK_DUMP_DIR/<name>.png when that is set.
+  PixelImage Shot(const std::string& name) {
+    PixelImage img;
+    (void)RenderSystem::Of(world).backend().ReadPixels(img);
+    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
+    return img;
+  }
+
+  World world;
+  app::AutoplayBot bot;
+  bool loaded = false;
+};
+
+}  // namespace qd::testsupport
