@@ -133,5 +133,46 @@ TEST(HostileContent, TheGameSceneIsRefusedNamingFilePlaceAndProblem) {
   fs::remove_all(dir);
 }
 
+TEST(HostileContent, ClipAndAnimatorProblemsNameTheirPlaceInTheFile) {
+  app::RegisterAllComponents();
+  std::string pattern = (fs::temp_directory_path() / "qd_hostile_clips_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  fs::create_directories(dir / "clips");
+  fs::create_directories(dir / "animators");
+  std::ofstream(dir / "clips/Bad.json") << R"({"name": "Bad", "tracks": [
+    {"bone": "Hips", "rotation": [{"time": 0, "value": [0, 0, 0]}]},
+    {"bone": "Chest", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": -1, "value": [1, 0, 0]}]}]})";
+  std::ofstream(dir / "clips/Good.json") << R"({"name": "Good", "tracks": [
+    {"bone": "Hips", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [1, 0, 0]}]}]})";
+  std::ofstream(dir / "animators/Bad.json") << R"({"name": "Bad", "defaultState": "Idle",
+    "parameters": [{"name": "Hit", "type": "trigger"}],
+    "states": [{"name": "Idle", "clip": "Good"}, {"name": "Hit", "clip": "Good"}],
+    "transitions": [{"from": "Idle", "to": "Hit", "conditions": [{"parameter": "Hti", "mode": "trigger"}]}]})";
+  const std::string previousRoot = Content::root();
+  Content::SetRoot(dir.string());
+  const struct {
+    const char* kind;
+    const char* pointer;
+    int line;
+    const char* reason;
+  } cases[] = {
+      {"clip", "/tracks/1/rotation/1", 3, "\"time\" must be 0 or more seconds"},
+      {"animator", "/transitions/0/conditions/0", 4, "no parameter is named 'Hti'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    LoadResult r;
+    EXPECT_EQ(Content::LoadAsset(c.kind, "Bad", r), nullptr);
+    bool found = false;
+    for (const ContentError& e : r.errors) {
+      found = found || (e.pointer == c.pointer && e.line == c.line && e.reason.find(c.reason) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << r.Summary();
+  }
+  Content::SetRoot(previousRoot);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qd
