@@ -157,7 +157,6 @@ class TweenPool {
   void Release(uint32_t index);
   void ReleaseSlot(uint32_t index);
   void MarkDead(TweenRecord& record);
-  void Compact();
 
   // Timing (tween_time.cpp).
   bool Begin(TweenRecord& record);
@@ -178,6 +177,7 @@ class TweenPool {
   uint32_t used_ = 0;                  // slots handed out at least once
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> running_;      // records that run by themselves, oldest first
+  std::vector<uint32_t> finished_;     // dropped by this update, freed after its walk
   std::vector<std::vector<SequenceStep>> spareSteps_;  // step storage of freed sequences
   int activeRoots_ = 0;
 };

@@ -24,6 +24,7 @@ TweenPool::TweenPool() {
   systemId_ = static_cast<uint32_t>(Pools().size());
   running_.reserve(256);
   freeSlots_.reserve(256);
+  finished_.reserve(256);
   // Step storage for a few sequences alive at once, made now rather than in play.
   spareSteps_.reserve(kSpareSequences * 4);
   for (size_t i = 0; i < kSpareSequences; ++i) {
@@ -130,37 +131,37 @@ TweenId TweenPool::CreateSequence() {
 // ---- the frame ----------------------------------------------------------------------------------
 
 void TweenPool::Step(float scaledDeltaSec, float realDeltaSec) {
-  // Tweens made by callbacks during this walk are appended behind `count`: they wait for
-  // the next update. Slots are only freed in Compact, so no record is reused mid-walk.
+  // One walk advances the running tweens and drops the finished ones. Tweens made by
+  // callbacks during the walk are appended behind `count`: they wait for the next update.
+  // A tween killed during the walk behind the walk's place is dropped on the next one.
+  // Slots are freed after the walk, so that no record is reused during it.
   const size_t count = running_.size();
-  for (size_t i = 0; i < count; ++i) {
-    TweenRecord& r = At(running_[i]);
-    if (r.state != TweenState::Alive || r.inSequence) continue;
-    if (r.paused) {
-      // A paused tween is not stepped, but it still goes with its target.
-      if (!TargetsAlive(r)) MarkDead(r);
-      continue;
-    }
-    r.busy = true;
-    bool alive = Advance(r, r.ignoreTimeScale ? realDeltaSec : scaledDeltaSec);
-    r.busy = false;
-    if (alive && r.finishRequested && r.state == TweenState::Alive) CompleteNow(r);
-  }
-  Compact();
-}
-
-void TweenPool::Compact() {
   size_t keep = 0;
-  for (uint32_t index : running_) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t index = running_[i];
     TweenRecord& r = At(index);
     if (r.inSequence) continue;  // its sequence owns it now
     if (r.state == TweenState::Alive) {
+      if (r.paused) {
+        // A paused tween is not stepped, but it still goes with its target.
+        if (!TargetsAlive(r)) MarkDead(r);
+      } else {
+        r.busy = true;
+        const bool alive = Advance(r, r.ignoreTimeScale ? realDeltaSec : scaledDeltaSec);
+        r.busy = false;
+        if (alive && r.finishRequested && r.state == TweenState::Alive) CompleteNow(r);
+      }
+    }
+    if (r.state == TweenState::Alive) {
       running_[keep++] = index;
     } else {
-      Release(index);
+      finished_.push_back(index);
     }
   }
+  for (size_t i = count; i < running_.size(); ++i) running_[keep++] = running_[i];
   running_.resize(keep);
+  for (uint32_t index : finished_) Release(index);
+  finished_.clear();
 }
 
 void TweenPool::Kill(TweenRecord& r, bool complete) {
