@@ -12,6 +12,7 @@
 
 #include "app/autoplay_run.h"
 #include "app/options.h"
+#include "app/page_bridge.h"
 #include "app/register_components.h"
 #include "app/save_note.h"
 #include "app/window.h"
@@ -69,13 +70,22 @@ int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::Wi
   limits.levels = o.levels;
   limits.maxFrames = o.frames;
   qd::app::AutoplaySession session(world, BotSettings(o), limits, stdout);
+  const auto start = std::chrono::steady_clock::now();
+  auto finish = [&] { return session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()); };
   bool over = false;
+  int played = 0;
   w.frames = 0;  // the session ends the run
   w.beforeFrame = [&] { session.BeforeFrame(); };
-  w.finished = [&] { return over = over || session.AfterFrame(); };
-  const auto start = std::chrono::steady_clock::now();
+  // The summary is written from inside the last frame: in the browser the loop never returns.
+  w.finished = [&] {
+    if (!over && session.AfterFrame()) {
+      over = true;
+      played = finish();
+    }
+    return over;
+  };
   const int status = qd::app::RunWindowed(world, w);
-  const int played = session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  if (!over) finish();
   // Closing the window before the asked levels were played is the player's choice, not a failure.
   return status != 0 ? status : (over ? played : 0);
 }
@@ -83,6 +93,7 @@ int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::Wi
 int Run(const qd::app::Options& o) {
   qd::World world;
   qd::AdsSystem::Of(world);
+  qd::app::ShowToPage(world);  // the web page's questions (nothing on the desktop)
   // A screenshot needs real pixels: with no display, draw offscreen.
   if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const bool windowed = !o.headless && qd::app::DisplayAvailable();

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace qd::app {
 namespace {
@@ -12,11 +14,16 @@ bool ParseInt(const std::string& text, long long minValue, long long maxValue, l
   return ec == std::errc() && ptr == end && out >= minValue && out <= maxValue;
 }
 
+// A plain decimal number (as from_chars would take it; the web build's library has no
+// from_chars for floating point): digits, point, exponent, no sign in front, no spaces.
 bool ParseFraction(const std::string& text, double& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && out >= 0 && out <= 1;
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos || text[0] == '+') {
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && out >= 0 && out <= 1;
 }
 
 }  // namespace

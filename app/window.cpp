@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/main_loop.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
@@ -43,7 +44,12 @@ int RunWindowed(World& world, const WindowOptions& options) {
   };
   int frame = 0;
   auto last = Clock::now();
-  while (window->PumpEvents(world.input())) {
+  // One frame; false ends the loop. In the browser this runs from the page's animation
+  // frames and the loop never returns here: nothing may wait for a frame inside it.
+  auto step = [&]() -> bool {
+    if (!window->PumpEvents(world.input())) return false;
+    if (window->TakeShownAgain()) last = Clock::now();  // the time away is not the game's
+    if (window->hidden()) return true;                  // a hidden window pauses the game
     render.SetScreenSize(window->drawableWidth(), window->drawableHeight());
     if (options.beforeFrame) options.beforeFrame();
     const auto now = Clock::now();
@@ -57,7 +63,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
     if (options.checkAfterFrame) {
       if (const int stop = options.checkAfterFrame(); stop != 0) {
         status = stop;
-        break;
+        return false;
       }
     }
     const bool finished = (options.frames > 0 && frame >= options.frames) ||
@@ -65,8 +71,9 @@ int RunWindowed(World& world, const WindowOptions& options) {
     // Read back before the swap: afterwards the back buffer's content is undefined.
     if (finished && !options.screenshotPath.empty()) takeScreenshot();
     window->SwapBuffers();
-    if (finished) break;
-  }
+    return !finished;
+  };
+  RunMainLoop(step);
   if (!options.screenshotPath.empty() && !screenshotTaken && status == 0) {
     render.Render();  // closed early: draw the current state once more to read it back
     takeScreenshot();

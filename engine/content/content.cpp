@@ -1,5 +1,7 @@
 #include "engine/content/content.h"
 
+#include <algorithm>
+
 #include "engine/content/content_system.h"
 #include "engine/content/session.h"
 #include "engine/core/transform.h"
@@ -47,6 +49,11 @@ std::string LoadResult::Summary() const {
 namespace Content {
 
 void SetRoot(std::string directory) { RootDirectory() = std::move(directory); }
+
+void AddSceneRule(SceneRule rule) {
+  auto& rules = content_detail::SceneRules();
+  if (std::find(rules.begin(), rules.end(), rule) == rules.end()) rules.push_back(rule);
+}
 const std::string& root() { return RootDirectory(); }
 
 LoadResult LoadScene(World& world, std::string_view name) {

@@ -62,5 +62,11 @@ std::shared_ptr<const T> LoadAsset(std::string_view name, LoadResult& result) {
   return std::static_pointer_cast<const T>(LoadAsset(T::kAssetKind, name, result));
 }
 
+// A rule every scene must keep, checked once a scene is built and before any of it wakes:
+// returns what is wrong (reported at the scene file's "/objects"), or an empty string.
+// The game adds its own (a scene with a runner needs a level).
+using SceneRule = std::string (*)(const GameObject& sceneRoot);
+void AddSceneRule(SceneRule rule);
+
 }  // namespace Content
 }  // namespace qd

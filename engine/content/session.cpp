@@ -64,6 +64,11 @@ class DescriptionReferences final : public ReferenceResolver {
 
 }  // namespace
 
+std::vector<Content::SceneRule>& SceneRules() {
+  static std::vector<Content::SceneRule> rules;
+  return rules;
+}
+
 // ---- documents ----------------------------------------------------------------------
 
 const ReadOutcome& DocumentCache::Get(const std::string& relativePath) {
@@ -165,6 +170,10 @@ void LoadSession::BuildScene(const std::string& name, GameObject& staging) {
     builder.BuildNode(node, "/objects/" + std::to_string(index++), staging.transform(), 0);
   }
   builder.FillSettings();
+  if (!errors_.empty()) return;  // a scene that did not build is not checked as a whole
+  for (Content::SceneRule rule : SceneRules()) {
+    if (std::string problem = rule(staging); !problem.empty()) errors_.At(doc, "/objects", std::move(problem));
+  }
 }
 
 // ---- templates ----------------------------------------------------------------------

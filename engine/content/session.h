@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/content.h"
 #include "engine/content/document.h"
 #include "engine/content/errors.h"
 #include "engine/core/game_object.h"
@@ -29,6 +30,9 @@ class DocumentCache {
  private:
   std::unordered_map<std::string, ReadOutcome> docs_;
 };
+
+// The rules of Content::AddSceneRule.
+std::vector<Content::SceneRule>& SceneRules();
 
 class LoadSession {
  public:

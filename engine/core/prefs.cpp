@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sqlite_file.h"
+#include "engine/platform/saved_data.h"
 
 // Durability: outside a batch every setter is its own autocommit transaction in the file's
 // write-ahead log with synchronous=FULL (see sqlite_file.cpp), so a value is on disk when its
@@ -206,6 +207,8 @@ void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, c
     return;
   }
   if (g_writeHook != nullptr) g_writeHook(WriteStep::Wrote, key);
+  // Committed (outside a batch): make it last where files do not by themselves (the browser).
+  if (batchDepth == 0) KeepSavedData();
 }
 
 bool PreferenceStore::Impl::ExecInBatch(const char* sql, const char* action) {
@@ -321,6 +324,7 @@ void PreferenceStore::EndBatch() {
     return;
   }
   if (g_writeHook != nullptr) g_writeHook(WriteStep::Committed, {});
+  KeepSavedData();
 }
 
 int PreferenceStore::failedSaves() const { return impl_->failedSaves; }

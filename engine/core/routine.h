@@ -12,11 +12,11 @@
 // after the frame update. A one-frame wait resumes in the next frame; a wait of seconds
 // resumes in the first frame by which that much scaled time has passed (never in the
 // frame it started in). Deactivating or destroying the owner's object ends the routine.
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/object.h"
 
 namespace qd {
@@ -33,8 +33,8 @@ class Routine {
     uint64_t firstFrame = 0;   // the first frame in which it may resume
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
 
@@ -43,7 +43,7 @@ class Routine {
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
   Routine& operator=(Routine&&) = delete;
@@ -71,16 +71,22 @@ void BeginWait(Routine::promise_type& p, Routine::WaitKind kind, double seconds)
 // Waits this many seconds of scaled game time.
 struct WaitForSeconds {
   float seconds;
+  constexpr WaitForSeconds(float s) : seconds(s) {}  // NOLINT: WaitForSeconds(t) reads as a wait
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(h.promise(), Routine::WaitKind::ScaledSeconds, seconds); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(h.promise(), Routine::WaitKind::ScaledSeconds, static_cast<double>(seconds));
+  }
   void await_resume() const noexcept {}
 };
 
 // Waits this many seconds of real time, whatever the time scale.
 struct WaitForSecondsRealtime {
   float seconds;
+  constexpr WaitForSecondsRealtime(float s) : seconds(s) {}  // NOLINT: WaitForSeconds(t) reads as a wait
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::BeginWait(h.promise(), Routine::WaitKind::RealSeconds, seconds); }
+  void await_suspend(Routine::Handle h) const {
+    detail::BeginWait(h.promise(), Routine::WaitKind::RealSeconds, static_cast<double>(seconds));
+  }
   void await_resume() const noexcept {}
 };
 

@@ -33,6 +33,15 @@ class Window {
   // Handles the pending events; false once the window was asked to close.
   bool PumpEvents(Input& input);
   [[nodiscard]] bool closeRequested() const { return closeRequested_; }
+  // True while the window is hidden (minimised, or its browser tab in the background).
+  [[nodiscard]] bool hidden() const { return hidden_; }
+  // True once after the window was hidden and is shown again: the time it was away is not
+  // the game's.
+  [[nodiscard]] bool TakeShownAgain() {
+    const bool again = shownAgain_;
+    shownAgain_ = false;
+    return again;
+  }
   void SwapBuffers();
 
   // The drawable area in pixels (larger than the window size on high-DPI screens).
@@ -47,6 +56,7 @@ class Window {
   explicit Window(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
   bool closeRequested_ = false;
+  bool hidden_ = false, shownAgain_ = false;
 };
 
 // True when a window can be opened here: a display, or a video driver named in

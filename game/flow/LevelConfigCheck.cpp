@@ -36,6 +36,31 @@ void CheckSection(const SectionEnviroment& entry, const std::string& place, std:
   }
 }
 
+// What a level needs to be played at all: a section root to lay the course under, sections
+// (or a pool to draw `numOfSections` from) and a boss; an entry naming no template would be
+// skipped without a word.
+void CheckCourse(const LevelData& level, const std::string& at, ContentProblems& problems) {
+  if (level.rootSection.Get() == nullptr) {
+    problems.Report(at + "rootSection", "rootSection: no section root, so the course would have nowhere to be laid out");
+  }
+  if (level.sectionBoss.sectionPrefabs.Get() == nullptr) {
+    problems.Report(at + "sectionBoss/sectionPrefabs", "sectionBoss: no boss section template; a level ends with its boss");
+  }
+  const bool drawsSections = level.randomCreation && level.numOfSections > 0;
+  if (level.sectionEnviroments.empty() && (drawsSections || !level.randomCreation)) {
+    problems.Report(at + "sectionEnviroments",
+                    drawsSections ? "sectionEnviroments: numOfSections is " + std::to_string(level.numOfSections) +
+                                        " but there are no sections to draw from"
+                                  : "sectionEnviroments: no sections, so the level would be the boss alone");
+  }
+  for (size_t j = 0; j < level.sectionEnviroments.size(); ++j) {
+    if (level.sectionEnviroments[j].sectionPrefabs.Get() == nullptr) {
+      problems.Report(at + "sectionEnviroments/" + std::to_string(j) + "/sectionPrefabs",
+                      "sectionEnviroments[" + std::to_string(j) + "]: no section template (give {\"template\": \"Name\"})");
+    }
+  }
+}
+
 }  // namespace
 
 void CheckLevelConfig(const GameMgr& mgr, ContentProblems& problems) {
@@ -47,6 +72,7 @@ void CheckLevelConfig(const GameMgr& mgr, ContentProblems& problems) {
   for (size_t i = 0; i < mgr.levelsData.size(); ++i) {
     const LevelData& level = mgr.levelsData[i];
     const std::string at = "levelsData/" + std::to_string(i) + "/";
+    CheckCourse(level, at, problems);
     CheckSection(level.sectionFirst, at + "sectionFirst/sectionPrefabs", seen, problems);
     for (size_t j = 0; j < level.sectionEnviroments.size(); ++j) {
       CheckSection(level.sectionEnviroments[j], at + "sectionEnviroments/" + std::to_string(j) + "/sectionPrefabs", seen,

@@ -66,6 +66,15 @@ void FloatingText::InitializePools() {
   }
 }
 
+void FloatingText::CheckContent(const FloatingText& self, ContentProblems& problems) {
+  const GameObject* original = self.objectToPool.Get();
+  if (original == nullptr) {
+    problems.Report("objectToPool", "objectToPool: no text template, so the manager could show no texts");
+  } else if (original->GetComponent<FloatingTextComponent>() == nullptr) {
+    problems.Report("objectToPool", "objectToPool: '" + original->name + "' has no FloatingTextComponent on its root");
+  }
+}
+
 GameObject* FloatingText::AddToPool(ObjectPool& pool) {
   const GameObject* original = objectToPool.Get();
   if (original == nullptr) {

@@ -42,6 +42,8 @@ class FloatingText final : public Component {
   static inline Ref<FloatingText> instance;
 
   static void DescribeFields(FieldList<FloatingText>& f);
+  // At load: the text template exists and carries a FloatingTextComponent.
+  static void CheckContent(const FloatingText& self, ContentProblems& problems);
 
   // Shows `msg` in the style of type `listPosition` at the world point `pos` (moved by the
   // style's offset and scatter; on-screen styles ignore it). A type outside the style list,

@@ -377,6 +377,22 @@ TEST_F(LookTest, WindowEventsFeedThePointerAndKeysAndCloseEndsTheLoop) {
   EXPECT_TRUE(window_->PumpEvents(input));
   EXPECT_FALSE(input.GetMouseButton(0));
 
+  // Hidden (a background tab, a minimised window) and shown again: the loop pauses, then
+  // hears once that the time away is not the game's.
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_HIDDEN;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_TRUE(window_->hidden());
+  EXPECT_FALSE(window_->TakeShownAgain());
+  e.window.event = SDL_WINDOWEVENT_SHOWN;
+  push(e);
+  EXPECT_TRUE(window_->PumpEvents(input));
+  EXPECT_FALSE(window_->hidden());
+  EXPECT_TRUE(window_->TakeShownAgain());
+  EXPECT_FALSE(window_->TakeShownAgain());
+
   e = SDL_Event{};
   e.type = SDL_QUIT;
   push(e);

@@ -1,0 +1,71 @@
+// The page's questions to the running game (see page_bridge.h), as functions the page
+// calls by name (Module.ccall).
+#include <emscripten.h>
+
+#include "app/page_bridge.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/services/consent_dialog_screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+
+namespace qd::app {
+namespace {
+
+World*& ShownWorld() {
+  static World* world = nullptr;
+  return world;
+}
+
+// The accept button's centre in drawable pixels from the bottom-left, while the dialog is open.
+bool AcceptButtonCentre(Vec2& centre) {
+  World* world = ShownWorld();
+  if (world == nullptr) return false;
+  const ConsentDialogScreen* screen = world->FindObjectOfType<ConsentDialogScreen>();
+  if (screen == nullptr || !screen->isOpen()) return false;
+  const Button* accept = screen->button("accept");
+  const RectTransform* rect = accept != nullptr ? accept->GetComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) return false;
+  centre = rect->screenRect().center();
+  return true;
+}
+
+}  // namespace
+
+void ShowToPage(World& world) { ShownWorld() = &world; }
+
+}  // namespace qd::app
+
+extern "C" {
+
+// A saved integer ("MaxPassedLevel"), or `fallback` when there is none.
+EMSCRIPTEN_KEEPALIVE int qd_saved_int(const char* key, int fallback) { return qd::Prefs::GetInt(key, fallback); }
+
+// 1 when a saved string exists under `key` ("EM_KESTR_CONSENT").
+EMSCRIPTEN_KEEPALIVE int qd_has_saved(const char* key) { return qd::Prefs::HasKey(key) ? 1 : 0; }
+
+// 1 when the saves last beyond the page (the preference store has its file).
+EMSCRIPTEN_KEEPALIVE int qd_saves_kept() { return qd::Prefs::Store().persistent() ? 1 : 0; }
+
+// The scene being played ("Loading", "SampleScene").
+EMSCRIPTEN_KEEPALIVE const char* qd_scene() { return qd::SceneManager::ActiveSceneName().c_str(); }
+
+// The game's time scale: below 1 while the player aims.
+EMSCRIPTEN_KEEPALIVE float qd_time_scale() { return qd::Time::timeScale(); }
+
+// Frames run so far.
+EMSCRIPTEN_KEEPALIVE double qd_frames() { return static_cast<double>(qd::Time::frameCount()); }
+
+// The consent dialog's accept button, x or y of its centre in drawable pixels from the
+// bottom-left; -1 while no dialog is open.
+EMSCRIPTEN_KEEPALIVE float qd_consent_accept_x() {
+  qd::Vec2 c;
+  return qd::app::AcceptButtonCentre(c) ? c.x : -1.0f;
+}
+EMSCRIPTEN_KEEPALIVE float qd_consent_accept_y() {
+  qd::Vec2 c;
+  return qd::app::AcceptButtonCentre(c) ? c.y : -1.0f;
+}
+}

@@ -1,0 +1,190 @@
+// The web build in headless Chromium, as a phone would show it: a 390×844 touch screen at
+// device scale 3. Run by scripts/web-test.sh, which builds the page and serves it.
+//   node browser_test.mjs URL [--smoke]
+// --smoke: the page loads, the consent dialog takes a tap, the game scene shows and a touch
+// starts the aim. The full run adds the bot solving level 0, a reload keeping the progress
+// and the consent, refused storage and a browser without WebGL 2.
+import { createRequire } from 'node:module';
+import { strict as assert } from 'node:assert';
+
+const require = createRequire(process.env.QD_NODE_MODULES + '/');
+const { chromium } = require('playwright-core');
+
+const base = process.argv[2];
+const smoke = process.argv.includes('--smoke');
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+const browser = await chromium.launch({
+  executablePath: process.env.QD_CHROMIUM || '/usr/bin/chromium',
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+});
+
+let failures = 0;
+async function step(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failures++;
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+
+// A page that records its console errors and uncaught exceptions.
+async function open(context, query = '') {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.goto(base + '/' + query);
+  return page;
+}
+
+const call = (page, name, type = 'number', args = [], types = []) =>
+  page.evaluate(([n, t, a, ts]) => Module.ccall(n, t, ts, a), [name, type, args, types]);
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.Module && Module.qdFirstFrameMs !== undefined, null, { timeout: 20000 });
+}
+
+async function waitForScene(page, name, timeout = 20000) {
+  await page.waitForFunction((n) => {
+    try { return Module.ccall('qd_scene', 'string', [], []) === n; } catch (e) { return false; }
+  }, name, { timeout });
+}
+
+// The canvas as RGBA pixels (device pixels), read from a screenshot.
+// QD_WEB_SHOTS=DIR keeps each screenshot there as NAME.png, to look at.
+async function canvasPixels(page, name) {
+  const png = await page.locator('#canvas').screenshot();
+  if (process.env.QD_WEB_SHOTS) (await import('node:fs')).writeFileSync(`${process.env.QD_WEB_SHOTS}/${name}.png`, png);
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    // Colours quantised to 4 bits a channel, counted; mean brightness of the corners and middle.
+    const seen = new Set();
+    let corner = 0, middle = 0, n = 0, m = 0;
+    for (let y = 0; y < img.height; y += 4) {
+      for (let x = 0; x < img.width; x += 4) {
+        const i = (y * img.width + x) * 4;
+        seen.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+        const lum = d[i] + d[i + 1] + d[i + 2];
+        const cx = x / img.width, cy = y / img.height;
+        if ((cx < 0.1 || cx > 0.9) && (cy < 0.06 || cy > 0.94)) { corner += lum; n++; }
+        if (Math.abs(cx - 0.5) < 0.1 && Math.abs(cy - 0.5) < 0.1) { middle += lum; m++; }
+      }
+    }
+    return { width: img.width, height: img.height, colours: seen.size, corner: corner / n, middle: middle / m };
+  }, png.toString('base64'));
+}
+
+// The accept button of the consent dialog, in CSS pixels of the page; null while closed.
+async function acceptButton(page) {
+  return page.evaluate(() => {
+    const x = Module.ccall('qd_consent_accept_x', 'number', [], []);
+    const y = Module.ccall('qd_consent_accept_y', 'number', [], []);
+    if (x < 0) return null;
+    const c = Module.canvas, r = c.getBoundingClientRect();
+    return { x: r.left + x * r.width / c.width, y: r.top + (c.height - y) * r.height / c.height };
+  });
+}
+
+const context = await browser.newContext(phone);
+
+await step('the page loads with no console errors and fills the phone screen at its pixel ratio', async () => {
+  const page = await open(context);
+  await firstFrame(page);
+  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(size, [390 * 3, 844 * 3]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+await step('the consent dialog appears, a tap accepts it, the game scene shows and a touch starts the aim', async () => {
+  const page = await open(context);
+  await firstFrame(page);
+  await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0, null, { timeout: 15000 });
+  const at = await acceptButton(page);
+  await page.touchscreen.tap(at.x, at.y);
+  await page.waitForFunction(() => Module.ccall('qd_has_saved', 'number', ['string'], ['EM_KESTR_CONSENT']) === 1,
+                             null, { timeout: 10000 });
+  await waitForScene(page, 'SampleScene');
+  await page.waitForTimeout(1500);
+  const plain = await canvasPixels(page, 'game');
+  assert.ok(plain.colours > 40, `the game scene shows (${plain.colours} colours)`);
+  // The runner stops at the first section; a press there starts the aim: slow motion and a vignette.
+  const deadline = Date.now() + 20000;
+  let aiming = false;
+  while (!aiming && Date.now() < deadline) {
+    await page.touchscreen.tap(195, 500);
+    await page.waitForTimeout(400);
+    aiming = (await call(page, 'qd_time_scale')) < 1;
+  }
+  assert.ok(aiming, 'a touch started the aim (time scale below 1)');
+  const aimed = await canvasPixels(page, 'aim');
+  // The menu's dark veil is gone: the course is drawn in the open.
+  assert.ok(aimed.middle > plain.middle * 1.3, `the course shows (${aimed.middle} > 1.3 × ${plain.middle})`);
+  assert.ok(aimed.colours > 40, `the course shows (${aimed.colours} colours)`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+if (!smoke) {
+  await step('?autoplay=1&levels=1&seed=1 solves level 0 and the page reports it', async () => {
+    const page = await open(context, '?autoplay=1&levels=1&seed=1');
+    await page.waitForFunction(() => /levels solved/.test(document.body.dataset.autoplay || ''), null,
+                               { timeout: 180000 });
+    const report = await page.evaluate(() => document.body.dataset.autoplay);
+    assert.match(report, /^autoplay: 1 of 1 levels solved/m);
+    await page.waitForFunction(() => Module.qdSaves > 0, null, { timeout: 5000 });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  await step('a reload keeps MaxPassedLevel and skips the dialog', async () => {
+    const page = await open(context);
+    await firstFrame(page);
+    assert.ok((await call(page, 'qd_saved_int', 'number', ['MaxPassedLevel', -1], ['string', 'number'])) >= 1);
+    await waitForScene(page, 'SampleScene');
+    assert.equal(await acceptButton(page), null, 'no consent dialog');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  await step('where storage is refused the game plays with a note that progress is not kept', async () => {
+    const refusing = await browser.newContext(phone);
+    await refusing.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+    const page = await open(refusing);
+    await firstFrame(page);
+    const note = await page.locator('#note').textContent();
+    assert.match(note, /progress is not kept/);
+    assert.equal(await page.locator('#note').isVisible(), true);
+    await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0, null, { timeout: 15000 });
+    await refusing.close();
+  });
+
+  await step('without WebGL 2 the page says so', async () => {
+    const plain = await browser.newContext(phone);
+    await plain.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    const page = await plain.newPage();
+    await page.goto(base + '/');
+    assert.match(await page.locator('#problem').textContent(), /needs WebGL 2/);
+    await plain.close();
+  });
+}
+
+await browser.close();
+console.log(failures === 0 ? 'browser tests: all passed' : `browser tests: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
