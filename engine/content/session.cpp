@@ -23,9 +23,16 @@ class DescriptionContext final : public AssetContext {
       : errors_(errors), doc_(std::move(doc)), pointer_(std::move(pointer)), label_(std::move(label)),
         name_(std::move(name)) {}
   [[nodiscard]] std::string_view assetName() const override { return name_; }
+  // `field` may be a path of fields and list indices split by '/' ("tracks/0/rotation").
   void Error(std::string_view field, std::string reason) override {
-    std::string at = field.empty() ? pointer_ : pointer_ + "/" + PointerToken(field);
-    std::string what = field.empty() ? label_ : label_ + "." + std::string(field);
+    std::string at = pointer_;
+    for (size_t begin = 0; begin < field.size();) {
+      size_t end = std::min(field.find('/', begin), field.size());
+      at += "/" + PointerToken(field.substr(begin, end - begin));
+      begin = end + 1;
+    }
+    const bool path = field.find('/') != std::string_view::npos;
+    std::string what = field.empty() || path ? label_ : label_ + "." + std::string(field);
     errors_.At(doc_, at, what + ": " + reason);
   }
 

@@ -35,6 +35,7 @@ class AssetContext {
   [[nodiscard]] virtual std::string_view assetName() const = 0;
   // A problem with the description. `field` names the described field it concerns, or is
   // empty for the description as a whole. The load fails and nothing is stored.
+  // `field` may be a path below the description, split by '/' ("tracks/0/rotation").
   virtual void Error(std::string_view field, std::string reason) = 0;
 };
 

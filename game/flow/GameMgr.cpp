@@ -38,6 +38,9 @@ constexpr float kNewLevelFogFadeSec = 2.0f;
 // The saved numbers stay in these ranges, so no sum or next level can overflow.
 constexpr int kMaxGlobalScore = 2'000'000'000;
 constexpr int kMaxLevelNum = 1'000'000;
+// Sections of one course: a course of 500 loads in under a second and plays at full speed;
+// at 1,000 the frames of this machine slow down several times over.
+constexpr int kMaxSections = 500;
 
 // a + b, held to ±kMaxGlobalScore.
 int AddScore(int a, int b) {
@@ -87,12 +90,12 @@ void LevelData::DescribeFields(FieldList<LevelData>& f) {
       .Add("groundSetColor", &LevelData::groundSetColor)
       .Add("randomCreation", &LevelData::randomCreation)
       .Add("numOfSections", &LevelData::numOfSections)
-      .Limit(0, 1000)
+      .Limit(0, kMaxSections)
       .Add("posZSectionStart", &LevelData::posZSectionStart)
       .Limit(-1e6, 1e6)
       .Add("sectionFirst", &LevelData::sectionFirst)
       .Add("sectionEnviroments", &LevelData::sectionEnviroments)
-      .MaxCount(1000)
+      .MaxCount(kMaxSections)
       .Add("sectionBoss", &LevelData::sectionBoss);
 }
 
@@ -408,7 +411,8 @@ void GameMgr::PlayerDied(bool obj) {
   }
   curScore = 0;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
-  CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
+  // Between a solved level's teardown and the next course there is nothing to count.
+  if (!listSections.empty()) CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {
     showAdsCount = 0;

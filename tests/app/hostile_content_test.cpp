@@ -66,7 +66,7 @@ const std::vector<Case>& Cases() {
          Level0(j)["randomCreation"] = true;
          Level0(j)["numOfSections"] = 100000;
        },
-       "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/numOfSections", "is outside 0 to 1000"},
+       "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/numOfSections", "is outside 0 to 500"},
       {"a section without a template", "templates/LevelConfig.json",
        [](Json& j) { Level0(j)["sectionEnviroments"][0]["sectionPrefabs"] = nullptr; }, "templates/LevelConfig.json",
        "/components/GameMgr/levelsData/0/sectionEnviroments/0/sectionPrefabs", "no section template"},
@@ -128,6 +128,47 @@ TEST(HostileContent, TheGameSceneIsRefusedNamingFilePlaceAndProblem) {
     EXPECT_TRUE(found) << "expected " << c.errorFile << ": " << c.pointer << ": " << c.reason << "\ngot:\n"
                        << r.Summary();
     std::ofstream(file, std::ios::trunc) << original;
+  }
+  Content::SetRoot(previousRoot);
+  fs::remove_all(dir);
+}
+
+TEST(HostileContent, ClipAndAnimatorProblemsNameTheirPlaceInTheFile) {
+  app::RegisterAllComponents();
+  std::string pattern = (fs::temp_directory_path() / "qd_hostile_clips_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  fs::create_directories(dir / "clips");
+  fs::create_directories(dir / "animators");
+  std::ofstream(dir / "clips/Bad.json") << R"({"name": "Bad", "tracks": [
+    {"bone": "Hips", "rotation": [{"time": 0, "value": [0, 0, 0]}]},
+    {"bone": "Chest", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": -1, "value": [1, 0, 0]}]}]})";
+  std::ofstream(dir / "clips/Good.json") << R"({"name": "Good", "tracks": [
+    {"bone": "Hips", "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [1, 0, 0]}]}]})";
+  std::ofstream(dir / "animators/Bad.json") << R"({"name": "Bad", "defaultState": "Idle",
+    "parameters": [{"name": "Hit", "type": "trigger"}],
+    "states": [{"name": "Idle", "clip": "Good"}, {"name": "Hit", "clip": "Good"}],
+    "transitions": [{"from": "Idle", "to": "Hit", "conditions": [{"parameter": "Hti", "mode": "trigger"}]}]})";
+  const std::string previousRoot = Content::root();
+  Content::SetRoot(dir.string());
+  const struct {
+    const char* kind;
+    const char* pointer;
+    int line;
+    const char* reason;
+  } cases[] = {
+      {"clip", "/tracks/1/rotation/1", 3, "\"time\" must be 0 or more seconds"},
+      {"animator", "/transitions/0/conditions/0", 4, "no parameter is named 'Hti'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    LoadResult r;
+    EXPECT_EQ(Content::LoadAsset(c.kind, "Bad", r), nullptr);
+    bool found = false;
+    for (const ContentError& e : r.errors) {
+      found = found || (e.pointer == c.pointer && e.line == c.line && e.reason.find(c.reason) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << r.Summary();
   }
   Content::SetRoot(previousRoot);
   fs::remove_all(dir);
