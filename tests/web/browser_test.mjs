@@ -98,11 +98,18 @@ async function acceptButton(page) {
 
 const context = await browser.newContext(phone);
 
-await step('the page loads with no console errors and fills the phone screen at its pixel ratio', async () => {
+await step('the page loads with no console errors and fills the phone screen at its pixel ratio, turned too', async () => {
   const page = await open(context);
   await firstFrame(page);
-  const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  assert.deepEqual(size, [390 * 3, 844 * 3]);
+  const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(await size(), [390 * 3, 844 * 3]);
+  // Turned sideways and back: the canvas follows.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => Module.canvas.width === 844 * 3, null, { timeout: 5000 });
+  assert.deepEqual(await size(), [844 * 3, 390 * 3]);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => Module.canvas.width === 390 * 3, null, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight), true, 'no page scrolling');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -137,6 +144,26 @@ await step('the consent dialog appears, a tap accepts it, the game scene shows a
 });
 
 if (!smoke) {
+  await step('a hidden tab pauses the game; shown again it plays on', async () => {
+    const page = await open(context);
+    await firstFrame(page);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const frames = () => call(page, 'qd_frames');
+    await setHidden(true);
+    await page.waitForTimeout(200);
+    const paused = await frames();
+    await page.waitForTimeout(800);
+    assert.equal(await frames(), paused, 'no frames while hidden');
+    await setHidden(false);
+    await page.waitForTimeout(800);
+    assert.ok((await frames()) > paused, 'frames again once shown');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   await step('?autoplay=1&levels=1&seed=1 solves level 0 and the page reports it', async () => {
     const page = await open(context, '?autoplay=1&levels=1&seed=1');
     await page.waitForFunction(() => /levels solved/.test(document.body.dataset.autoplay || ''), null,
