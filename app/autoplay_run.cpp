@@ -35,7 +35,7 @@ bool AutoplaySession::AfterFrame() {
   if (limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) {
     whyGaveUp_ = "the frames ran out";
   } else if (limits_.stallSec > 0 && record_.secondsSinceProgress() > limits_.stallSec) {
-    whyGaveUp_ = "nothing happened for too long";
+    whyGaveUp_ = "no enemy went down for too long";
   } else if (frames_ % kRunawayCheckEvery == 0 && RunnerPastTheCourse()) {
     whyGaveUp_ = "the runner ran past the end of the course";
   } else {

@@ -20,8 +20,8 @@ inline constexpr int kExitSavesFailed = 3;
 struct AutoplayLimits {
   int levels = 1;             // solved levels to stop after (0: no limit, windowed only)
   int maxFrames = 0;          // give up after this many frames in all (0: no cap)
-  // Give up when the level stalls: no kill, death or stop for this long (real seconds of
-  // play), or the runner runs on past the end of the course.
+  // Give up when the level stalls: no kill for this long (real seconds of play), or the
+  // runner runs on past the end of the course.
   double stallSec = 120;
 };
 

@@ -5,7 +5,6 @@
 #include "engine/core/world.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
-#include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd::app {
@@ -14,7 +13,6 @@ PlayRecord::PlayRecord(World& world) : world_(world) {
   EnemyScript::OnEnemyDead.Add<&PlayRecord::EnemyDied>(this);
   PlayerCtrl::OnPlayerDead.Add<&PlayRecord::PlayerDied>(this);
   GameMgr::OnLevelSolved.Add<&PlayRecord::LevelSolved>(this);
-  SectionStop::OnEnteredSection.Add<&PlayRecord::Stopped>(this);
   current_.level = GameMgr::CurrentLevelNum();
   levelStart_ = Now();
   lastProgress_ = levelStart_;
@@ -24,7 +22,6 @@ PlayRecord::~PlayRecord() {
   EnemyScript::OnEnemyDead.Remove<&PlayRecord::EnemyDied>(this);
   PlayerCtrl::OnPlayerDead.Remove<&PlayRecord::PlayerDied>(this);
   GameMgr::OnLevelSolved.Remove<&PlayRecord::LevelSolved>(this);
-  SectionStop::OnEnteredSection.Remove<&PlayRecord::Stopped>(this);
 }
 
 double PlayRecord::Now() const { return world_.time().unscaledTime; }
@@ -34,13 +31,10 @@ void PlayRecord::EnemyDied(bool /*boss*/) {
   lastProgress_ = Now();
 }
 
-void PlayRecord::Stopped() { lastProgress_ = Now(); }
-
 void PlayRecord::PlayerDied(bool died) {
   // Every enemy that fires back kills the player again: one death until it stands up.
   if (died && !playerDown_) ++current_.deaths;
   playerDown_ = died;
-  lastProgress_ = Now();
 }
 
 void PlayRecord::LevelSolved() {

@@ -31,7 +31,8 @@ class PlayRecord {
   [[nodiscard]] const LevelRecord& current() const { return current_; }
   // Real seconds of play since the current level began.
   [[nodiscard]] double currentSeconds() const { return Now() - levelStart_; }
-  // Real seconds of play since the last kill, death, stop or solved level.
+  // Real seconds of play since the last kill or solved level (deaths are no progress: a
+  // level that kills the player over and over without a kill is stuck).
   [[nodiscard]] double secondsSinceProgress() const { return Now() - lastProgress_; }
   [[nodiscard]] int totalKills() const;
   [[nodiscard]] int totalDeaths() const;
@@ -42,7 +43,6 @@ class PlayRecord {
   void EnemyDied(bool boss);
   void PlayerDied(bool died);
   void LevelSolved();
-  void Stopped();
   [[nodiscard]] double Now() const;
 
   World& world_;

@@ -411,7 +411,8 @@ void GameMgr::PlayerDied(bool obj) {
   }
   curScore = 0;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
-  CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
+  // Between a solved level's teardown and the next course there is nothing to count.
+  if (!listSections.empty()) CurrentLevelData.numOfEnemiesLevel = numOfCurLevelEnemies;
   UpdateLevelProgress();
   if (showAdsCount >= kDeathsPerAdvert) {
     showAdsCount = 0;

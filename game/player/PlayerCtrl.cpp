@@ -77,6 +77,7 @@ void PlayerCtrl::Start() {
   if (const Transform* pivot = weapon.Get(); pivot != nullptr && pivot->childCount() > 0) {
     targetWeaponChild = pivot->GetChild(0);
   }
+  if (const Transform* pivot = weapon.Get()) weaponStartLocalRotation = pivot->localRotation();
   // An aim cycle marks at most two parts; room for more keeps the frame free of allocations.
   targets.reserve(8);
   crossList.reserve(8);
@@ -145,6 +146,11 @@ void PlayerCtrl::ResetPlayer() {
   // The run moves the body from its simulated pose: bring that to the start pose too.
   Physics::SyncTransforms();
   moveSpeed = startMoveSpeed;
+  // Each stop keeps the weapon's pitch as it was, and every shot turns it: back at the start,
+  // the weapon takes its start-up pose again, or the aim drifts from level to level.
+  rotateTweenX.Kill();
+  rotateTweenY.Kill();
+  if (Transform* pivot = weapon.Get()) pivot->SetLocalRotation(weaponStartLocalRotation);
   if (AimScript* bones = aimScriptPlayer.Get()) bones->SetEnabled(true);
   OnPlayerReseted.Raise();
 }

@@ -152,6 +152,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   std::vector<Ref<Rigidbody>> rbs;    // the ragdoll bodies
   Quat startRotation{1, 0, 0, 0};
   Vec3 startPosition{0, 0, 0};
+  Quat weaponStartLocalRotation{1, 0, 0, 0};  // the weapon's pose at start-up, back at every reset
   int runAnim = Animator::StringToHash("Run");
   int aimAnim = Animator::StringToHash("Aim");
   int shootAnim = Animator::StringToHash("Shoot");

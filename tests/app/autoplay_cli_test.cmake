@@ -1,5 +1,6 @@
 # The bot playing the game scene headless, as the quickdraw program runs it.
-#   -DQUICKDRAW=<program> -DWORK=<scratch folder>
+#   -DQUICKDRAW=<program> -DCONTENT=<the game's content> -DWORK=<scratch folder>
+#   [-DSANITIZED=ON: a slow build; the long plays are left out]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -47,6 +48,60 @@ set(deaths ${CMAKE_MATCH_1})
 string(REGEX MATCH "([0-9]+) missed on purpose, 0 fired with nothing marked" cycles "${out}")
 expect("cycles" "misses: no count of the misses" "${out}")
 expect("deaths GREATER 0 AND deaths EQUAL CMAKE_MATCH_1" "misses: ${deaths} deaths for ${CMAKE_MATCH_1} misses" "${out}")
+
+# Misses at 30% and 50% of the aim cycles: every death starts the course again, and every
+# level still gets solved.
+# (Long plays: left to the optimised build; scripts/autoplay-check.sh plays many more seeds.)
+if(NOT SANITIZED)
+  foreach(seed 3 4)
+    play(rc out --headless --autoplay --levels 5 --seed ${seed} --miss-rate 0.3)
+    expect("rc EQUAL 0" "miss rate 0.3, seed ${seed}: exit ${rc}, expected 0" "${out}")
+  endforeach()
+  play(rc out --headless --autoplay --levels 2 --seed 5 --miss-rate 0.5)
+  expect("rc EQUAL 0" "miss rate 0.5: exit ${rc}, expected 0" "${out}")
+endif()
+
+# The same seed prints byte for byte the same result lines; the machine's speed goes apart.
+function(result_lines out_text)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/home ${QUICKDRAW} --headless --autoplay
+                          --levels 3 --seed 6 --miss-rate 0.3
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  set(${out_text} "${out}" PARENT_SCOPE)
+endfunction()
+result_lines(first)
+result_lines(second)
+expect("first STREQUAL second" "two runs with seed 6 printed different result lines" "${first}\n---\n${second}")
+string(FIND "${first}" "real time" speed)
+expect("speed EQUAL -1" "the machine's speed is among the result lines" "${first}")
+
+# One level configured eight times over plays the same each time: nothing carries over.
+file(COPY ${CONTENT}/ DESTINATION ${WORK}/repeated PATTERN test EXCLUDE)
+file(READ ${CONTENT}/templates/LevelConfig.json config)
+string(JSON level GET "${config}" components GameMgr levelsData 1)
+set(levels "[${level}")
+foreach(i RANGE 1 7)
+  string(APPEND levels ",${level}")
+endforeach()
+string(JSON config SET "${config}" components GameMgr levelsData "${levels}]")
+file(WRITE ${WORK}/repeated/templates/LevelConfig.json "${config}")
+play(rc out --headless --autoplay --levels 8 --seed 1 --scene SampleScene --content ${WORK}/repeated)
+expect("rc EQUAL 0" "repeated level: exit ${rc}" "${out}")
+string(REGEX MATCHALL "time [0-9]+\\.[0-9] s" times "${out}")
+list(LENGTH times n)
+expect("n EQUAL 8" "repeated level: ${n} level lines" "${out}")
+# In tenths of a second; from the second time on (the first starts with the scene) each
+# within 1.5 s of the second.
+set(tenths)
+foreach(t ${times})
+  string(REGEX REPLACE "time ([0-9]+)\\.([0-9]) s" "\\1\\2" t "${t}")
+  list(APPEND tenths ${t})
+endforeach()
+list(GET tenths 1 reference)
+list(SUBLIST tenths 1 -1 later)
+foreach(t ${later})
+  math(EXPR diff "${t} - ${reference}")
+  expect("diff LESS_EQUAL 15 AND diff GREATER_EQUAL -15" "repeated level: ${t} tenths against ${reference}" "${out}")
+endforeach()
 
 # Missing every time: the bot never gets through and gives up at the cap, status 1.
 play(rc out --headless --autoplay --levels 1 --seed 1 --miss-rate 1 --frames 4000)
