@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;  // another copy of the game writing the same file
+constexpr int kBusyRetryMs = 10;
+constexpr int kFreshFileSec = 10;  // a 0-byte file younger than this is being created
 
 std::string UtcStamp() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -151,8 +153,13 @@ OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
   fs::path absolute = fs::absolute(file, ec);
   if (ec) return {Outcome::Unusable, ec.message()};
   // A 0-byte file where a store should be: SQLite would take it for a new, empty database.
-  const bool foundEmpty = fs::is_regular_file(absolute, ec) && fs::file_size(absolute, ec) == 0 && !ec &&
-                          !Exists(WithSuffix(absolute, "-wal"));
+  // One made in the last moments is another copy of the game creating it right now.
+  bool foundEmpty = fs::is_regular_file(absolute, ec) && fs::file_size(absolute, ec) == 0 && !ec &&
+                    !Exists(WithSuffix(absolute, "-wal"));
+  if (foundEmpty) {
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(absolute, ec);
+    foundEmpty = !ec && age > std::chrono::seconds(kFreshFileSec);
+  }
   sqlite3* raw = nullptr;
   int rc =
       sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -186,8 +193,15 @@ OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
   if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
   if (rc != SQLITE_OK) return Failed(rc, raw);  // closing the handle rolls back
 
+  // Switching to the write-ahead log needs the file to itself, and SQLite does not wait for
+  // that (another copy of the game opening it at the same moment may hold it): try again for
+  // as long as the busy timeout.
   std::string journalMode;
-  rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
+  for (int waitedMs = 0;; waitedMs += kBusyRetryMs) {
+    rc = Exec(raw, "PRAGMA journal_mode = WAL", &journalMode);
+    if ((rc & 0xff) != SQLITE_BUSY || waitedMs >= kBusyTimeoutMs) break;
+    sqlite3_sleep(kBusyRetryMs);
+  }
   if (rc != SQLITE_OK) return Failed(rc, raw);
   if (journalMode != "wal") return {Outcome::Unusable, "cannot use a write-ahead log here"};
   rc = Exec(raw, "PRAGMA synchronous = FULL");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +122,8 @@ TEST_F(PrefsHostileTest, ValueOfTheWrongKindIsLoggedAndTheFileKeptBeforeItIsOver
 TEST_F(PrefsHostileTest, EmptyFileIsReportedAndStartsAfresh) {
   std::ofstream(file_, std::ios::binary | std::ios::trunc).flush();
   ASSERT_EQ(fs::file_size(file_), 0u);
+  // Left from an earlier run (one made just now is another copy of the game creating it).
+  fs::last_write_time(file_, fs::file_time_type::clock::now() - std::chrono::hours(1));
   {
     LogCapture log;
     PreferenceStore store(file_);
