@@ -1,5 +1,7 @@
 #include "game/player/AimSight.h"
 
+#include <algorithm>
+
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -12,6 +14,10 @@
 #include "game/player/PlayerCtrl.h"
 
 namespace qd {
+
+namespace {
+constexpr float kEdgeMarginPx = 12;  // the reticle stays this far inside the screen
+}
 
 void AimSight::DescribeFields(FieldList<AimSight>& f) {
   f.Add("player", &AimSight::player)
@@ -45,9 +51,12 @@ void AimSight::LateUpdate() {
   }
   if (Image* sight = aimer->reticle.Get()) {
     if (const Camera* cam = aimer->myCam.Get()) {
+      // Where the ray ends off the screen, the reticle waits at the edge it went out by.
       const Vec3 screen = cam->WorldToScreenPoint(end);
+      const float w = static_cast<float>(cam->pixelWidth()), h = static_cast<float>(cam->pixelHeight());
       const Vec3 at = sight->transform().position();
-      sight->transform().SetPosition({screen.x, screen.y, at.z});
+      sight->transform().SetPosition({std::clamp(screen.x, kEdgeMarginPx, std::max(w - kEdgeMarginPx, kEdgeMarginPx)),
+                                      std::clamp(screen.y, kEdgeMarginPx, std::max(h - kEdgeMarginPx, kEdgeMarginPx)), at.z});
     }
   }
   Highlight(struck && hit.transform != nullptr && Markable(*hit.transform) ? hit.transform : nullptr);

@@ -2,7 +2,7 @@
 // What the player sees of the aim while it is on (after the first press, until the shots
 // begin or the miss): a laser sight drawn from the weapon's muzzle along the marking ray to
 // the ray's first hit, or to its full length; the reticle on the screen over that end
-// point; and a tint on the enemy part under the ray that an armed mark would take (the
+// point (at the screen's edge while the point is off the screen); and a tint on the enemy part under the ray that an armed mark would take (the
 // rest of that enemy takes a lighter tint, so that a far one reads too). Marked parts keep
 // their crosshair icons; the tint goes when the ray leaves the part or the part is marked.
 // A marked part that flies off (a blast sent it away before its shot) leaves its

@@ -107,7 +107,7 @@ TEST_F(AimHintLookTest, AReleaseAtNothingShowsMissed) {
   EXPECT_TRUE(missed->enabled());
   const PixelImage img = game.Shot("hint-missed");
   int red = 0;
-  for (int y = kHeight / 2 + 50; y < kHeight / 2 + 110; ++y) {
+  for (int y = kHeight / 2 + 120; y < kHeight / 2 + 180; ++y) {
     for (int x = 60; x < kWidth - 60; ++x) red += MissedRed(img.At(x, y)) ? 1 : 0;
   }
   EXPECT_GT(red, 150) << "no \"missed\" message on the screen";

@@ -3,6 +3,7 @@
 // marked parts, and the level-passed screen after the last kill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -174,7 +175,9 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
                        ? hit.point
                        : origin + direction * PlayerCtrl::kMarkRayLength;
   const Vec3 onScreen = Camera::main()->WorldToScreenPoint(end);
-  const int rx = static_cast<int>(onScreen.x), ry = static_cast<int>(onScreen.y);
+  // (an end off the screen keeps the reticle at the edge, 12 pixels in)
+  const int rx = std::clamp(static_cast<int>(onScreen.x), 12, kWidth - 12);
+  const int ry = std::clamp(static_cast<int>(onScreen.y), 12, kHeight - 12);
   const Box centre{rx - 8, ry - 8, rx + 8, ry + 8};
   const int bx = rx < kWidth / 2 ? rx + 40 : rx - 64;
   const Box beside{bx, ry - 8, bx + 24, ry + 8};

@@ -42,3 +42,21 @@ endif()
 expect_status(2 --headless --screenshot ${shot} --frames 3 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/cli-data)
 # The bot in a window: 30 frames are not enough for a level, so it gives up with status 1.
 expect_status(1 --autoplay --levels 1 --frames 30 --size 180x320)
+
+# Sound goes to a device only from a window: with SDL's disk driver the window's run writes
+# what it played to a file, a headless run never opens the device at all.
+set(heard ${CMAKE_CURRENT_BINARY_DIR}/cli-window.raw)
+set(unheard ${CMAKE_CURRENT_BINARY_DIR}/cli-headless.raw)
+file(REMOVE ${heard} ${unheard})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${heard}
+                        ${QUICKDRAW} --scene SampleScene --frames 30 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/cli-data
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${heard})
+  message(FATAL_ERROR "a run in a window opened no sound device (exit ${rc})\n${out}${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${unheard}
+                        ${QUICKDRAW} --headless --scene SampleScene --frames 30 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/cli-data
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR EXISTS ${unheard})
+  message(FATAL_ERROR "a headless run opened a sound device (exit ${rc})\n${out}${err}")
+endif()
