@@ -34,7 +34,7 @@ bool AutoplaySession::AfterFrame() {
   if (limits_.levels > 0 && static_cast<int>(solved.size()) >= limits_.levels) return true;
   if (limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) {
     whyGaveUp_ = "the frames ran out";
-  } else if (limits_.stallSec > 0 && record_.secondsSinceProgress() > limits_.stallSec) {
+  } else if (Stalled()) {
     whyGaveUp_ = "no enemy went down for too long";
   } else if (frames_ % kRunawayCheckEvery == 0 && RunnerPastTheCourse()) {
     whyGaveUp_ = "the runner ran past the end of the course";
@@ -43,6 +43,29 @@ bool AutoplaySession::AfterFrame() {
   }
   gaveUp_ = true;
   return true;
+}
+
+bool AutoplaySession::Stalled() {
+  const double now = record_.playSeconds();
+  const int progress = record_.totalKills() + static_cast<int>(record_.solved().size());
+  const int hitCycles = bot_.cyclesStarted() - bot_.missesPlanned();
+  if (progress != progressSeen_) {
+    progressSeen_ = progress;
+    hitCyclesSeen_ = hitCycles;
+    firstHitCycleSec_ = -1;
+  }
+  if (hitCycles != hitCyclesSeen_) {
+    hitCyclesSeen_ = hitCycles;
+    if (firstHitCycleSec_ < 0) firstHitCycleSec_ = now;
+  }
+  if (bot_.cyclesStarted() != cyclesSeen_) {
+    cyclesSeen_ = bot_.cyclesStarted();
+    lastCycleSec_ = now;
+  }
+  if (limits_.stallSec <= 0) return false;
+  const bool hitsGoNowhere = firstHitCycleSec_ >= 0 && now - firstHitCycleSec_ > limits_.stallSec;
+  const bool nothingToAimAt = record_.secondsSinceProgress() > limits_.stallSec && now - lastCycleSec_ > limits_.stallSec;
+  return hitsGoNowhere || nothingToAimAt;
 }
 
 bool AutoplaySession::RunnerPastTheCourse() const {

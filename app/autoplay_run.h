@@ -20,8 +20,11 @@ inline constexpr int kExitSavesFailed = 3;
 struct AutoplayLimits {
   int levels = 1;             // solved levels to stop after (0: no limit, windowed only)
   int maxFrames = 0;          // give up after this many frames in all (0: no cap)
-  // Give up when the level stalls: no kill for this long (real seconds of play), or the
-  // runner runs on past the end of the course.
+  // Give up when the level stalls (real seconds of play): no kill for this long since an aim
+  // cycle the bot meant to hit, or no kill and no aim cycle at all for this long; or when
+  // the runner runs on past the end of the course. A long stretch of cycles missed on
+  // purpose is no stall: each of them shows the level taking the miss, the death and the
+  // reset as it should.
   double stallSec = 120;
 };
 
@@ -45,6 +48,8 @@ class AutoplaySession {
  private:
   [[nodiscard]] std::string DescribePlay() const;
   [[nodiscard]] bool RunnerPastTheCourse() const;
+  // Called once a frame: notes kills and the bot's cycles, true once the level stalls.
+  bool Stalled();
 
   World& world_;
   AutoplayBot bot_;
@@ -53,6 +58,14 @@ class AutoplaySession {
   std::FILE* out_;
   size_t printed_ = 0;
   int frames_ = 0;
+  // What the stall rule last saw: kills and solved levels, the bot's cycles meant to hit
+  // and when the first of them since the last kill began, and when the bot last started a
+  // cycle (seconds of play; -1: none yet).
+  int progressSeen_ = 0;
+  int hitCyclesSeen_ = 0;
+  double firstHitCycleSec_ = -1;
+  int cyclesSeen_ = 0;
+  double lastCycleSec_ = 0;
   bool gaveUp_ = false;
   const char* whyGaveUp_ = "";
 };

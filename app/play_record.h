@@ -34,6 +34,8 @@ class PlayRecord {
   // Real seconds of play since the last kill or solved level (deaths are no progress: a
   // level that kills the player over and over without a kill is stuck).
   [[nodiscard]] double secondsSinceProgress() const { return Now() - lastProgress_; }
+  // Real seconds of play since the run began.
+  [[nodiscard]] double playSeconds() const { return Now(); }
   [[nodiscard]] int totalKills() const;
   [[nodiscard]] int totalDeaths() const;
 

@@ -103,11 +103,14 @@ foreach(t ${later})
   expect("diff LESS_EQUAL 15 AND diff GREATER_EQUAL -15" "repeated level: ${t} tenths against ${reference}" "${out}")
 endforeach()
 
-# Missing every time: the bot never gets through and gives up at the cap, status 1.
-play(rc out --headless --autoplay --levels 1 --seed 1 --miss-rate 1 --frames 4000)
+# Missing every time: the bot never gets through and gives up at the cap, status 1. The
+# cap (200 s of play) is past the 2 minutes without a kill: misses on purpose are no stall.
+play(rc out --headless --autoplay --levels 1 --seed 1 --miss-rate 1 --frames 12000)
 expect("rc EQUAL 1" "always missing: exit ${rc}, expected 1" "${out}")
 string(REGEX MATCH "gave up on level 0" gave "${out}")
 expect("gave" "always missing: no give-up line" "${out}")
+string(REGEX MATCH "the frames ran out" capped "${out}")
+expect("capped" "always missing: given up as a stall, not at the frame cap" "${out}")
 string(REGEX MATCH "0 of 1 levels solved, score 0, kills 0, deaths [1-9]" none "${out}")
 expect("none" "always missing: deaths not counted" "${out}")
 
