@@ -61,7 +61,8 @@ void Scene::Connect(JointProxy& j) {
   const Rigidbody* own = joint.GetComponent<Rigidbody>();
   if (own == nullptr) {
     if (!j.warned) {
-      Log::Warning("Joint on '" + joint.gameObject().name + "' needs a Rigidbody on the same object; it holds nothing.");
+      Log::Warning(ContentPlaceOf(joint) + "Joint on '" + joint.gameObject().name +
+                   "' needs a Rigidbody on the same object; it holds nothing.");
       j.warned = true;
     }
     return;
@@ -72,7 +73,8 @@ void Scene::Connect(JointProxy& j) {
   if (const Rigidbody* connected = joint.connectedBody.Get()) {
     if (connected == own) {
       if (!j.warned) {
-        Log::Warning("Joint on '" + joint.gameObject().name + "' is connected to its own body; it holds nothing.");
+        Log::Warning(ContentPlaceOf(joint, "connectedBody") + "Joint on '" + joint.gameObject().name +
+                     "' is connected to its own body; it holds nothing.");
         j.warned = true;
       }
       return;
