@@ -75,6 +75,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Ref<Image> reticle;                     // may be empty
 
   static void DescribeFields(FieldList<PlayerCtrl>& f);
+  // At load: what the run and the aim cannot do without (a body and a collider to run with,
+  // a speed, a weapon pivot with its aiming child, a sweep time, layers to aim at).
+  static void CheckContent(const PlayerCtrl& self, ContentProblems& problems);
 
   // true: the body dies as a ragdoll (and the reset follows 3 s later); false: it stands.
   // Raises OnPlayerDead(state) at the end.
@@ -94,6 +97,8 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void DeadEye(bool state);
 
   [[nodiscard]] bool isDead() const { return playerIsDead; }
+  // A press now reaches the aim cycle: standing, alive and not in the dead-eye sequence.
+  [[nodiscard]] bool TakesAimPresses() const { return !deadeye && !playerIsDead && moveSpeed <= 0; }
   [[nodiscard]] int tapCount() const { return countTapps; }
   // The marking ray as the next armed mark casts it: from the weapon's pivot along the
   // forward axis of its aiming child. False without a weapon.
