@@ -15,6 +15,7 @@
 #include "app/page_bridge.h"
 #include "app/register_components.h"
 #include "app/save_note.h"
+#include "app/start_timing.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
@@ -41,12 +42,18 @@ int RunHeadless(qd::World& world, const qd::app::Options& o) {
   const float frameSec = 1.0f / 60.0f;
   int frames = o.frames > 0 ? o.frames : 600;
   auto start = std::chrono::steady_clock::now();
+  qd::app::StartTiming timing(world, stderr);
   for (int i = 0; i < frames; ++i) {
+    if (o.timing) timing.BeforeFrame();
     world.Tick(frameSec);
     if (world.quitRequested()) break;
     if (SceneLoadStatus() != 0) {
       std::fprintf(stderr, "quickdraw: a scene load failed; its problems are listed above\n");
       return 2;
+    }
+    if (o.timing && timing.AfterFrame()) {
+      frames = i + 1;
+      break;
     }
   }
   double wallSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -119,6 +126,11 @@ int Run(const qd::app::Options& o) {
     w.checkAfterFrame = SceneLoadStatus;
     qd::app::AddSaveProblemNote(world);
     if (o.autoplay) return RunWindowedAutoplay(world, o, w);
+    qd::app::StartTiming timing(world, stderr);
+    if (o.timing) {
+      w.beforeFrame = [&] { timing.BeforeFrame(); };
+      w.finished = [&] { return timing.AfterFrame(); };
+    }
     return qd::app::RunWindowed(world, w);
   }
   if (!o.screenshot.empty()) {
@@ -137,6 +149,7 @@ int Run(const qd::app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qd::app::NoteProgramStart();
   std::vector<std::string> args(argv + 1, argv + argc);
   qd::app::ParseResult parsed = qd::app::ParseOptions(args);
   if (!parsed.error.empty()) {

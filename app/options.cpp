@@ -36,9 +36,9 @@ std::string UsageText() {
          "                        SampleScene and keeps no progress unless --data-dir is given\n"
          "  --levels N            with --autoplay: stop after N solved levels (headless\n"
          "                        default 1; in a window: until closed); exit status 0 when\n"
-         "                        all were solved, 1 when the bot gave up (a level taking more\n"
-         "                        than 10 minutes of play, or --frames reached first), 3\n"
-         "                        when they were solved but a save failed\n"
+         "                        all were solved, 1 when the bot gave up (no enemy down for\n"
+         "                        2 minutes of play after a cycle meant to hit, or --frames\n"
+         "                        reached first), 3 when they were solved but a save failed\n"
          "  --miss-rate P         with --autoplay: the bot misses on purpose in a share P\n"
          "                        (0 to 1) of its aim cycles (default 0)\n"
          "  --reaction-ms N       with --autoplay: the bot reacts as a person would, acting\n"
@@ -46,6 +46,8 @@ std::string UsageText() {
          "  --jitter-ms N         with --autoplay: each of its presses lands a random few ms\n"
          "                        early or late, spread by N ms (default 0)\n"
          "  --frames N            stop after N frames\n"
+         "  --timing              print how long the start takes (first frame, each scene,\n"
+         "                        the first frame that takes an aim press) and stop there\n"
          "  --seed S              seed the random generator (repeatable runs)\n"
          "  --screenshot FILE     render and write the last frame to FILE (PNG)\n"
          "  --size WxH            window size in pixels (default 720x1280)\n"
@@ -89,6 +91,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--timing") {
+      o.timing = true;
     } else if (a == "--miss-rate") {
       std::string text;
       if (!value(text)) return r;
@@ -140,6 +144,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (o.missRate > 0 && !o.autoplay) r.error = "option --miss-rate goes with --autoplay";
   if (o.reactionMs > 0 && !o.autoplay) r.error = "option --reaction-ms goes with --autoplay";
   if (o.jitterMs > 0 && !o.autoplay) r.error = "option --jitter-ms goes with --autoplay";
+  if (o.timing && o.autoplay) r.error = "option --timing does not go with --autoplay (the bot's own presses)";
   return r;
 }
 

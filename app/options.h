@@ -11,6 +11,7 @@ struct Options {
   bool help = false;
   bool headless = false;        // no window, no sound device
   bool autoplay = false;        // a bot plays through the input state
+  bool timing = false;          // print how long the start took; stop once the game takes aim presses
   int frames = 0;               // stop after this many frames (0: no limit)
   int levels = 0;               // autoplay: stop after this many solved levels (0: default)
   double missRate = 0;          // autoplay: share of aim cycles the bot misses on purpose

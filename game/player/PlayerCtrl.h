@@ -94,6 +94,8 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void DeadEye(bool state);
 
   [[nodiscard]] bool isDead() const { return playerIsDead; }
+  // A press now reaches the aim cycle: standing, alive and not in the dead-eye sequence.
+  [[nodiscard]] bool TakesAimPresses() const { return !deadeye && !playerIsDead && moveSpeed <= 0; }
   [[nodiscard]] int tapCount() const { return countTapps; }
   // The marking ray as the next armed mark casts it: from the weapon's pivot along the
   // forward axis of its aiming child. False without a weapon.

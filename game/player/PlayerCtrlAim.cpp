@@ -55,7 +55,7 @@ void PlayerCtrl::Update() {
       if (cam != nullptr && part != nullptr && cross != nullptr) cross->SetPosition(cam->WorldToScreenPoint(part->position()));
     }
   }
-  if (deadeye || playerIsDead || moveSpeed > 0) return;
+  if (!TakesAimPresses()) return;
 
   const Input& input = world().input();
   if (input.GetMouseButtonDown(0)) {

@@ -23,6 +23,8 @@ TEST(Options, ParsesTheDocumentedForms) {
   EXPECT_DOUBLE_EQ(r.options.missRate, 0.25);
   EXPECT_EQ(r.options.reactionMs, 200);
   EXPECT_EQ(r.options.jitterMs, 40);
+  EXPECT_FALSE(r.options.timing);
+  EXPECT_TRUE(ParseOptions({"--timing", "--data-dir", "d"}).options.timing);
 }
 
 TEST(Options, RejectsBadCommandLinesWithAMessage) {
@@ -49,6 +51,7 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--miss-rate"}, "needs a value"},
       {{"--reaction-ms", "200"}, "goes with --autoplay"},
       {{"--jitter-ms", "40"}, "goes with --autoplay"},
+      {{"--autoplay", "--timing"}, "--timing does not go with --autoplay"},
       {{"--autoplay", "--reaction-ms", "-5"}, "whole number from 0 to 5000"},
       {{"--autoplay", "--jitter-ms", "fast"}, "not 'fast'"},
   };
