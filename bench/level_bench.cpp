@@ -2,7 +2,8 @@
 //
 //   GenerateAndStartLevel20  a level of 20 sections drawn from the game's section templates
 //                            (plus the opening and the boss) is laid out, counted and
-//                            coloured, and its first frame starts every placed object
+//                            coloured, and its first frame starts every placed object; the
+//                            whole course in that frame (the game lays it over a few frames)
 //   LevelFrame3Sections      one frame (one physics step, the frame step, tweens, animation)
 //                            of a level with three active sections, the player standing in
 //                            the first one
@@ -18,6 +19,7 @@ namespace {
 void GenerateAndStartLevel20(benchmark::State& state) {
   bench::LevelScene scene;
   scene.UseRandomCourse(20);
+  scene.config->GetComponent<GameMgr>()->layingObjectsPerFrame = 1 << 30;
   scene.player->moveSpeed = 0;
   scene.EndLevel(scene.StartLevel());  // every template built once
   size_t placed = 0;

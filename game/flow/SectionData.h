@@ -25,6 +25,9 @@ class SectionData final : public Component {
   // are active within the section, whether the section itself is shown or hidden. Every
   // enemy counted may stand up again at its next revival, a downed one included.
   void InitData();
+  // What InitData counts below `sectionRoot` (a placed section, or a section template,
+  // which its copies count the same).
+  [[nodiscard]] static int CountEnemies(const GameObject& sectionRoot);
 
   void Start() override;
   void OnEnable() override;
