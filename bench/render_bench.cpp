@@ -170,6 +170,36 @@ void BuildGameScene(World& w) {
   progress.SetValue(4);
 }
 
+// Puts a letter the font has not drawn yet into its text every frame: each frame adds a
+// glyph to the atlas, which then goes up to the GPU again (text whose letters keep changing).
+class NewGlyphEachFrame : public Component {
+  QD_COMPONENT(NewGlyphEachFrame)
+
+ public:
+  void Update() override {
+    Text* text = gameObject().GetComponent<Text>();
+    if (text == nullptr) return;
+    const char32_t c = kFirst + next_++ % kCount;  // Latin-1's letters and signs: two-byte UTF-8
+    text->text = "Score ";
+    text->text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    text->text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  static constexpr char32_t kFirst = 0xA1;  // the game's fonts hold Latin-1 and a few signs more
+  static constexpr uint32_t kCount = 0x100 - 0xA1;
+
+ private:
+  uint32_t next_ = 0;
+};
+
+void BuildGameSceneNewGlyphs(World& w) {
+  BuildGameScene(w);
+  Transform& canvas = w.Find("Canvas")->transform();
+  Text& label = Widget(w, canvas, {0.5f, 0}, {0, 200}, {600, 80}).AddComponent<Text>();
+  label.fontSize = 44;
+  label.alignment = TextAnchor::MiddleCenter;
+  label.gameObject().AddComponent<NewGlyphEachFrame>();
+}
+
 void BuildCubes(World& w, bool instanced) {
   AddCamera(w, {0, 30, -45}, {0, 0, 10});
   AddSunAndSky(w, false);
@@ -216,6 +246,7 @@ void RunInWindow(benchmark::State& state, void (*build)(World&), float shadowDis
 void BM_LookScene(benchmark::State& state) { RunInWindow(state, BuildLookScene, 40); }
 void BM_GameScene(benchmark::State& state) { RunInWindow(state, BuildGameScene, 40); }
 void BM_GameSceneNoShadows(benchmark::State& state) { RunInWindow(state, BuildGameScene, 0); }
+void BM_GameSceneNewGlyphEachFrame(benchmark::State& state) { RunInWindow(state, BuildGameSceneNewGlyphs, 40); }
 void BM_Cubes5000Instanced(benchmark::State& state) {
   RunInWindow(state, [](World& w) { BuildCubes(w, true); }, 0);
 }
@@ -228,6 +259,8 @@ void BM_Cubes5000OneMaterialEach(benchmark::State& state) {
 BENCHMARK(BM_LookScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameSceneNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Fewer frames than the new letters it has (the atlas is the process's: run it once a process).
+BENCHMARK(BM_GameSceneNewGlyphEachFrame)->Iterations(80)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cubes5000Instanced)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cubes5000InstancedShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cubes5000OneMaterialEach)->Unit(benchmark::kMillisecond)->UseRealTime();

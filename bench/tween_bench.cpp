@@ -28,7 +28,7 @@ void BM_FloatTweenUpdate(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FloatTweenUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloatTweenUpdate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,13 @@ if(QD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QD_LIBFUZZER)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QD_LIBFUZZER needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Coverage for the fuzzer in every library; only the target itself links libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # qd_module(name SOURCES... DEPS ...): one static library per engine/game folder.
 function(qd_module name)

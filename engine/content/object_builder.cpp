@@ -414,11 +414,15 @@ GameObject* ObjectBuilder::ReferencedObject(const Json& value, const std::string
 namespace {
 
 // A component's own check reports at places below its settings in this builder's file.
+// A copy of a template's component was checked with its template: here only the problems with
+// fields this file gives it are its own.
 class SettingsProblems final : public ContentProblems {
  public:
-  SettingsProblems(FieldFiller& fields, const std::string& pointer, std::string_view className)
-      : fields_(fields), pointer_(pointer), className_(className) {}
+  SettingsProblems(FieldFiller& fields, const std::string& pointer, std::string_view className, const Json& settings,
+                   bool copied)
+      : fields_(fields), pointer_(pointer), className_(className), settings_(settings), copied_(copied) {}
   void Report(std::string_view place, std::string reason) override {
+    if (copied_ && !settings_.contains(std::string(place.substr(0, place.find('/'))))) return;
     std::string at = pointer_;
     size_t begin = 0;
     while (begin < place.size()) {
@@ -434,17 +438,31 @@ class SettingsProblems final : public ContentProblems {
   FieldFiller& fields_;
   const std::string& pointer_;
   std::string_view className_;
+  const Json& settings_;
+  bool copied_;
 };
 
 }  // namespace
 
 void ObjectBuilder::FillSettings() {
-  for (const PendingSettings& p : pending_) {
+  std::vector<bool> copied(pending_.size());
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const PendingSettings& p = pending_[i];
     fields_.FillFields(p.type->fields, p.type->fieldOwner(*p.component), *p.settings, p.pointer, p.type->name, "enabled");
-    if (p.type->checkContent != nullptr) {
-      SettingsProblems problems(fields_, p.pointer, p.type->name);
-      p.type->checkContent(*p.component, problems);
+    copied[i] = p.component->contentPlace() != nullptr;
+    // Problems found in play name the latest place that gave settings (an instance's over its
+    // template's); switching a copy on or off alone leaves them with the template.
+    const bool givesFields = p.settings->size() > (p.settings->contains("enabled") ? 1u : 0u);
+    if (givesFields || !copied[i]) {
+      p.component->SetContentPlace(std::make_shared<const ContentPlace>(ContentPlace{doc_->file, p.pointer}));
     }
+  }
+  // Checks last: a class may look at the other components of its object (a stop at its collider).
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const PendingSettings& p = pending_[i];
+    if (p.type->checkContent == nullptr) continue;
+    SettingsProblems problems(fields_, p.pointer, p.type->name, *p.settings, copied[i]);
+    p.type->checkContent(*p.component, problems);
   }
   pending_.clear();
 }

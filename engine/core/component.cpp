@@ -27,6 +27,14 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
   return world().routines().Start(*this, std::move(routine));
 }
 
+std::string ContentPlaceOf(const Component& component, std::string_view field) {
+  const ContentPlace* place = component.contentPlace();
+  if (place == nullptr) return {};
+  std::string text = place->file + ": " + place->pointer;
+  if (!field.empty()) (text += '/') += field;
+  return text + ": ";
+}
+
 void Component::StopCoroutine(RoutineHandle handle) { world().routines().Stop(handle); }
 void Component::StopAllCoroutines() { world().routines().StopAllOf(*this); }
 

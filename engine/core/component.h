@@ -9,6 +9,7 @@
 //   frame step; FixedUpdate each physics step; Update each frame; LateUpdate after the
 //   animation; OnDestroy when the object or component is destroyed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ class Component : public Object {
   // Enabled, on an object active in the hierarchy, and its OnEnable has run.
   [[nodiscard]] bool isActiveAndEnabled() const { return enabledState_; }
   [[nodiscard]] bool CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+  // Where its settings came from (set by the content loader, kept by copies); null for a
+  // component made in code.
+  [[nodiscard]] const ContentPlace* contentPlace() const { return contentPlace_.get(); }
+  void SetContentPlace(std::shared_ptr<const ContentPlace> place) { contentPlace_ = std::move(place); }
 
   template <class T>
   [[nodiscard]] T* GetComponent() const { return gameObject_->GetComponent<T>(); }
@@ -93,6 +98,7 @@ class Component : public Object {
   friend class RoutineScheduler;
 
   GameObject* gameObject_ = nullptr;
+  std::shared_ptr<const ContentPlace> contentPlace_;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

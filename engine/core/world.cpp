@@ -279,6 +279,7 @@ GameObject& World::InstantiateAt(const GameObject& original, Transform* parent, 
       if (fc.destroyed_) continue;
       Component& tc = fc.componentType().add(to);
       tc.enabled_ = fc.enabled_;
+      tc.contentPlace_ = fc.contentPlace_;
       remap[&fc] = &tc;
       pairs.push_back({&fc, &tc});
     }

@@ -83,7 +83,6 @@ struct GpuMesh {
 struct GpuTexture {
   GLuint id = 0;
   uint64_t version = 0;
-  int width = 0, height = 0;
 };
 
 // A vertex buffer refilled every frame; it only grows.
@@ -316,24 +315,20 @@ GLuint GlBackend::TextureFor(const Texture* texture) {
   if (texture == nullptr || texture->width() == 0 || texture->height() == 0) return whiteTexture_;
   GpuTexture& t = textures_[texture->id()];
   if (t.id != 0 && t.version == texture->version()) return t.id;
-  if (t.id == 0) {
-    glGenTextures(1, &t.id);
-    glBindTexture(GL_TEXTURE_2D, t.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  // A texture that changed (a font atlas taking new glyphs) goes up whole into a new GL
+  // texture. Writing into the one that earlier frames drew with would make the driver
+  // finish drawing them first (Mesa's software renderer waits for every queued frame);
+  // the old one is freed once those frames are done with it.
+  if (t.id != 0) glDeleteTextures(1, &t.id);
+  glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (t.width != texture->width() || t.height != texture->height()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
-    t.width = texture->width();
-    t.height = texture->height();
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
-  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               texture->pixels().data());
   t.version = texture->version();
   return t.id;
 }

@@ -1,5 +1,8 @@
 #include "engine/render/render_settings.h"
 
+#include <optional>
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -31,19 +34,33 @@ void SceneRenderSettings::DescribeFields(FieldList<SceneRenderSettings>& f) {
       .Add("ambientLight", &SceneRenderSettings::ambientLight);
 }
 
+namespace {
+constexpr const char* kFogModeChoice = "is not one of linear, exponential, exponentialSquared";
+
+std::optional<FogMode> ParseFogMode(std::string_view name) {
+  if (name == "linear") return FogMode::Linear;
+  if (name == "exponential") return FogMode::Exponential;
+  if (name == "exponentialSquared") return FogMode::ExponentialSquared;
+  return std::nullopt;
+}
+}  // namespace
+
+void SceneRenderSettings::CheckContent(const SceneRenderSettings& self, ContentProblems& problems) {
+  if (ParseFogMode(self.fogMode)) return;
+  constexpr size_t kShown = 40;  // of a long string, only its start
+  const std::string shown = self.fogMode.size() > kShown ? self.fogMode.substr(0, kShown) + "..." : self.fogMode;
+  problems.Report("fogMode", "fogMode '" + shown + "' " + kFogModeChoice);
+}
+
 void SceneRenderSettings::Apply() {
   RenderSettings& s = RenderSystem::Of(world()).settings();
   s.fog = fog;
   s.fogColor = fogColor;
-  if (fogMode == "linear") {
-    s.fogMode = FogMode::Linear;
-  } else if (fogMode == "exponential") {
-    s.fogMode = FogMode::Exponential;
-  } else if (fogMode == "exponentialSquared") {
-    s.fogMode = FogMode::ExponentialSquared;
+  if (std::optional<FogMode> mode = ParseFogMode(fogMode)) {
+    s.fogMode = *mode;
   } else {
-    Log::Error("render: SceneRenderSettings on '" + gameObject().name + "': fogMode '" + fogMode +
-               "' is not one of linear, exponential, exponentialSquared");
+    Log::Error(ContentPlaceOf(*this, "fogMode") + "render: SceneRenderSettings on '" + gameObject().name +
+               "': fogMode '" + fogMode + "' " + kFogModeChoice);
   }
   s.fogDensity = fogDensity;
   s.fogStartDistance = fogStartDistance;

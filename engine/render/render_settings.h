@@ -60,9 +60,11 @@ class SceneRenderSettings final : public Component {
   Color ambientLight{0.4f, 0.4f, 0.42f, 1.0f};
 
   static void DescribeFields(FieldList<SceneRenderSettings>& f);
+  // At load: fogMode is one of the three.
+  static void CheckContent(const SceneRenderSettings& self, ContentProblems& problems);
 
   void OnEnable() override { Apply(); }
-  // An unknown fogMode is logged as an error and leaves the mode as it was.
+  // An unknown fogMode (set in code) is logged as an error and leaves the mode as it was.
   void Apply();
 };
 

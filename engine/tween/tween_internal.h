@@ -28,6 +28,10 @@ struct FloatTrack {
   std::function<void(float)> set;
   float from = 0, to = 0;
 };
+// Exact at both ends: mixing at 0 gives `from`, at 1 gives `to`.
+inline void ApplyFloat(FloatTrack& track, float eased) {
+  if (track.set) track.set(track.from * (1 - eased) + track.to * eased);
+}
 struct Vec3Track {
   std::function<Vec3()> get;
   std::function<void(Vec3)> set;
@@ -95,6 +99,7 @@ struct SequenceStep {
 
 struct TweenRecord {
   uint32_t generation = 1;
+  uint32_t slot = 0;  // its place in the pool
   TweenState state = TweenState::Free;
   bool started = false;  // start values taken, delay over
   bool paused = false;
@@ -157,8 +162,16 @@ class TweenPool {
   void Release(uint32_t index);
   void ReleaseSlot(uint32_t index);
   void MarkDead(TweenRecord& record);
+  // The walk's own update of a started tween inside its loop (tween_pool.cpp).
+  bool AdvanceWithinLoop(TweenRecord& record, float deltaSec);
 
   // Timing (tween_time.cpp).
+  // Linear progress (0..1) at loopTimeSec into loop `loop`, a yoyo's odd loops backwards.
+  [[nodiscard]] static float LoopProgress(const TweenRecord& record, int loop, float loopTimeSec) {
+    float progress = record.durationSec > 0 ? loopTimeSec / record.durationSec : 1.0f;
+    if (record.loopType == LoopType::Yoyo && (loop & 1) != 0) progress = 1 - progress;
+    return progress;
+  }
   bool Begin(TweenRecord& record);
   bool Advance(TweenRecord& record, float deltaSec);
   bool AdvanceSequence(TweenRecord& record, float deltaSec);
@@ -176,8 +189,8 @@ class TweenPool {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   uint32_t used_ = 0;                  // slots handed out at least once
   std::vector<uint32_t> freeSlots_;
-  std::vector<uint32_t> running_;      // records that run by themselves, oldest first
-  std::vector<uint32_t> finished_;     // dropped by this update, freed after its walk
+  std::vector<TweenRecord*> running_;   // records that run by themselves, oldest first
+  std::vector<TweenRecord*> finished_;  // dropped by this update, freed after its walk
   std::vector<std::vector<SequenceStep>> spareSteps_;  // step storage of freed sequences
   int activeRoots_ = 0;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/tween/ease_curve.h"
 #include "engine/tween/tween_internal.h"
 
 namespace qd::detail {
@@ -65,6 +66,7 @@ uint32_t TweenPool::Allocate() {
   uint32_t generation = r.generation;
   r = TweenRecord{};
   r.generation = generation;
+  r.slot = index;
   r.state = TweenState::Alive;
   return index;
 }
@@ -107,7 +109,7 @@ TweenId TweenPool::Create(Track track, float durationSec) {
   TweenRecord& r = At(index);
   r.track = std::move(track);
   r.durationSec = std::max(0.0f, durationSec);
-  running_.push_back(index);
+  running_.push_back(&r);
   ++activeRoots_;
   return {systemId_, index, r.generation};
 }
@@ -123,12 +125,30 @@ TweenId TweenPool::CreateSequence() {
   }
   // Room for a long sequence at once, so that building one in play does not grow it.
   if (r.steps.capacity() < kStepsAtLeast) r.steps.reserve(kStepsAtLeast);
-  running_.push_back(index);
+  running_.push_back(&r);
   ++activeRoots_;
   return {systemId_, index, r.generation};
 }
 
 // ---- the frame ----------------------------------------------------------------------------------
+
+// Most updates move a started tween on inside its current loop: done here in place, with
+// the same result as Advance. False when the update needs the whole of Advance (a delay,
+// a loop's end, a target to check, a sequence). Forced inline: left to itself the compiler
+// keeps it out of the walk, which makes a tween's update about a fifth dearer.
+[[gnu::always_inline]] inline bool TweenPool::AdvanceWithinLoop(TweenRecord& r, float deltaSec) {
+  if (!r.started || r.target.index != 0 || std::holds_alternative<SequenceTrack>(r.track)) return false;
+  const float loopTimeSec = r.loopTimeSec + deltaSec;
+  if (loopTimeSec + kTimeEpsilon >= r.durationSec) return false;
+  r.loopTimeSec = loopTimeSec;
+  const float eased = EaseCurve(r.ease, LoopProgress(r, r.completedLoops, loopTimeSec));
+  if (auto* floats = std::get_if<FloatTrack>(&r.track)) {
+    ApplyFloat(*floats, eased);
+  } else if (!ApplyTrack(r.track, eased)) {
+    MarkDead(r);  // its transform is gone
+  }
+  return true;
+}
 
 void TweenPool::Step(float scaledDeltaSec, float realDeltaSec) {
   // One walk advances the running tweens and drops the finished ones. Tweens made by
@@ -138,29 +158,27 @@ void TweenPool::Step(float scaledDeltaSec, float realDeltaSec) {
   const size_t count = running_.size();
   size_t keep = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = running_[i];
-    TweenRecord& r = At(index);
+    TweenRecord& r = *running_[i];
     if (r.inSequence) continue;  // its sequence owns it now
-    if (r.state == TweenState::Alive) {
-      if (r.paused) {
-        // A paused tween is not stepped, but it still goes with its target.
-        if (!TargetsAlive(r)) MarkDead(r);
-      } else {
-        r.busy = true;
-        const bool alive = Advance(r, r.ignoreTimeScale ? realDeltaSec : scaledDeltaSec);
-        r.busy = false;
-        if (alive && r.finishRequested && r.state == TweenState::Alive) CompleteNow(r);
-      }
+    if (r.state == TweenState::Alive && !r.paused) {
+      const float deltaSec = r.ignoreTimeScale ? realDeltaSec : scaledDeltaSec;
+      r.busy = true;
+      const bool alive = AdvanceWithinLoop(r, deltaSec) || Advance(r, deltaSec);
+      r.busy = false;
+      if (r.finishRequested && alive && r.state == TweenState::Alive) CompleteNow(r);
+    } else if (r.state == TweenState::Alive) {
+      // A paused tween is not stepped, but it still goes with its target.
+      if (!TargetsAlive(r)) MarkDead(r);
     }
     if (r.state == TweenState::Alive) {
-      running_[keep++] = index;
+      running_[keep++] = &r;
     } else {
-      finished_.push_back(index);
+      finished_.push_back(&r);
     }
   }
   for (size_t i = count; i < running_.size(); ++i) running_[keep++] = running_[i];
   running_.resize(keep);
-  for (uint32_t index : finished_) Release(index);
+  for (TweenRecord* r : finished_) Release(r->slot);
   finished_.clear();
 }
 
@@ -176,16 +194,14 @@ void TweenPool::Kill(TweenRecord& r, bool complete) {
 }
 
 void TweenPool::PauseAll() {
-  for (uint32_t index : running_) {
-    TweenRecord& r = At(index);
-    if (r.state == TweenState::Alive && !r.inSequence) r.paused = true;
+  for (TweenRecord* r : running_) {
+    if (r->state == TweenState::Alive && !r->inSequence) r->paused = true;
   }
 }
 
 void TweenPool::KillAll() {
-  for (uint32_t index : running_) {
-    TweenRecord& r = At(index);
-    if (!r.inSequence) MarkDead(r);
+  for (TweenRecord* r : running_) {
+    if (!r->inSequence) MarkDead(*r);
   }
 }
 

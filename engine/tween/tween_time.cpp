@@ -2,6 +2,7 @@
 // inside a sequence are set to a time by their sequence (sequence_play.cpp).
 #include <algorithm>
 
+#include "engine/tween/ease_curve.h"
 #include "engine/tween/tween_internal.h"
 
 namespace qd::detail {
@@ -20,9 +21,7 @@ bool TweenPool::Begin(TweenRecord& r) {
 }
 
 bool TweenPool::ApplyAt(TweenRecord& r, int loop, float loopTimeSec) {
-  float progress = r.durationSec > 0 ? loopTimeSec / r.durationSec : 1.0f;
-  if (r.loopType == LoopType::Yoyo && (loop & 1) != 0) progress = 1 - progress;
-  if (ApplyTrack(r.track, EaseValue(r.ease, progress))) return true;
+  if (ApplyTrack(r.track, EaseCurve(r.ease, LoopProgress(r, loop, loopTimeSec)))) return true;
   MarkDead(r);  // its transform is gone
   return false;
 }

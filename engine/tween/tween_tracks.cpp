@@ -15,7 +15,6 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 // Exact at both ends: Mix(a, b, 0) == a and Mix(a, b, 1) == b.
-float Mix(float a, float b, float e) { return a * (1 - e) + b * e; }
 Vec3 Mix(Vec3 a, Vec3 b, float e) { return a * (1 - e) + b * e; }
 Color Mix(Color a, Color b, float e) { return a * (1 - e) + b * e; }
 Quat Mix(Quat a, Quat b, float e) {
@@ -145,7 +144,7 @@ bool ApplyTrack(Track& track, float e) {
   return std::visit(Overloaded{
                         [](std::monostate&) { return true; },
                         [e](FloatTrack& t) {
-                          if (t.set) t.set(Mix(t.from, t.to, e));
+                          ApplyFloat(t, e);
                           return true;
                         },
                         [e](Vec3Track& t) {

@@ -20,6 +20,15 @@ void AudioManager::DescribeFields(FieldList<AudioManager>& f) {
   f.Add("poolSize", &AudioManager::poolSize).Limit(0, 64).Add("sounds", &AudioManager::sounds).MaxCount(1000);
 }
 
+void AudioManager::CheckContent(const AudioManager& self, ContentProblems& problems) {
+  for (std::size_t i = 0; i < self.sounds.size(); ++i) {
+    if (self.sounds[i].clip != nullptr) continue;
+    problems.Report("sounds/" + std::to_string(i) + "/clip",
+                    "sounds[" + std::to_string(i) + "] ('" + self.sounds[i].name.substr(0, 40) + "'): no clip, so sound " +
+                        std::to_string(i) + " would play nothing");
+  }
+}
+
 void AudioManager::Awake() {
   instance = this;
   GameSettings::ApplyStoredSound();  // the player's sound switch holds from the first sound
@@ -56,13 +65,14 @@ void AudioManager::Start() {
 
 void AudioManager::PlayClip(int index, Vec3 /*position*/) {
   if (index < 0 || static_cast<std::size_t>(index) >= sounds.size()) {
-    Log::Error("AudioManager on '" + gameObject().name + "': no sound " + std::to_string(index) +
+    Log::Error(ContentPlaceOf(*this, "sounds") + "AudioManager on '" + gameObject().name + "': no sound " + std::to_string(index) +
                " in a list of " + std::to_string(sounds.size()) + "; add it to 'sounds'");
     return;
   }
   const std::shared_ptr<const AudioClip>& clip = sounds[static_cast<std::size_t>(index)].clip;
   if (clip == nullptr) {
-    Log::Error("AudioManager on '" + gameObject().name + "': sound " + std::to_string(index) + " ('" +
+    Log::Error(ContentPlaceOf(*this, "sounds/" + std::to_string(index) + "/clip") + "AudioManager on '" +
+               gameObject().name + "': sound " + std::to_string(index) + " ('" +
                sounds[static_cast<std::size_t>(index)].name + "') has no clip");
     return;
   }

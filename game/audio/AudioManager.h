@@ -36,6 +36,8 @@ class AudioManager final : public Component {
   std::vector<Sound> sounds;
 
   static void DescribeFields(FieldList<AudioManager>& f);
+  // At load: every sound of the list has a clip.
+  static void CheckContent(const AudioManager& self, ContentProblems& problems);
 
   // Plays sound number `index` once on a free pooled object. `position` (world) is
   // accepted for the callers' sake and not used: the sound comes from the pooled object.

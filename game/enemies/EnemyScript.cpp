@@ -44,6 +44,18 @@ bool Holds(std::string_view name, std::string_view word) { return name.find(word
 
 EnemyScript::EnemyScript() : shootAnim_(Animator::StringToHash("Shoot")) {}
 
+void EnemyScript::CheckContent(const EnemyScript& self, ContentProblems& problems) {
+  if (self.CompareTag("Enemy") && !self.IsRagDoll) {
+    problems.Report("IsRagDoll", "IsRagDoll: '" + self.gameObject().name +
+                                     "' is tagged Enemy but is no ragdoll, so it could never go down and its section "
+                                     "never be cleared");
+  }
+  if (self.CompareTag("Bomb") && self.GetComponent<ExlpodeMe>() == nullptr) {
+    problems.Report("", "'" + self.gameObject().name + "' is tagged Bomb but has no ExlpodeMe, so it would take shots "
+                        "and never go off");
+  }
+}
+
 void EnemyScript::DescribeFields(FieldList<EnemyScript>& f) {
   f.Add("Lives", &EnemyScript::Lives)
       .Limit(0, 10000)

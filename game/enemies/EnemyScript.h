@@ -45,6 +45,9 @@ class EnemyScript final : public Component {
 
   EnemyScript();
   static void DescribeFields(FieldList<EnemyScript>& f);
+  // At load: an enemy (tagged "Enemy") is a ragdoll, which alone can go down, and a bomb
+  // (tagged "Bomb") has its ExlpodeMe, which alone makes it go off.
+  static void CheckContent(const EnemyScript& self, ContentProblems& problems);
 
   // A hit on the part `point` (a transform at or below this object): from the player's
   // shots and from bomb blasts.

@@ -1,11 +1,23 @@
 #include "game/flow/SectionStop.h"
 
+#include <vector>
+
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
 
 namespace qd {
+
+void SectionStop::CheckContent(const SectionStop& self, ContentProblems& problems) {
+  std::vector<Collider*> colliders;
+  self.gameObject().GetComponents<Collider>(colliders);
+  for (const Collider* c : colliders) {
+    if (c->isTrigger) return;
+  }
+  problems.Report("", "'" + self.gameObject().name + "' has no trigger collider (isTrigger: true) for the player to "
+                      "run into, so the runner would never stop in its section");
+}
 
 void SectionStop::Start() {
   Transform* root = transform().parent();

@@ -18,6 +18,9 @@ class SectionStop final : public Component {
   // The player stopped in a section that still has enemies.
   static inline GameEvent<> OnEnteredSection;
 
+  // At load: a trigger collider on the same object, which the player runs into.
+  static void CheckContent(const SectionStop& self, ContentProblems& problems);
+
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
 

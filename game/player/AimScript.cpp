@@ -9,12 +9,16 @@ void AimScript::DescribeFields(FieldList<AimScript>& f) {
   f.Add("Bone", &AimScript::Bone).Add("Target", &AimScript::Target).Add("up", &AimScript::up).Add("Offset", &AimScript::Offset);
 }
 
+void AimScript::CheckContent(const AimScript& self, ContentProblems& problems) {
+  if (!self.Bone) problems.Report("Bone", "Bone: no bone to turn");
+}
+
 void AimScript::OnEnable() { PlayerCtrl::OnPlayerDead.Add<&AimScript::PlayerIsDead>(this); }
 
 void AimScript::OnDisable() { PlayerCtrl::OnPlayerDead.Remove<&AimScript::PlayerIsDead>(this); }
 
 void AimScript::Start() {
-  if (!Bone) Log::Error("No Bone Found");
+  if (!Bone) Log::Error(ContentPlaceOf(*this, "Bone") + "No Bone Found");
 }
 
 void AimScript::LateUpdate() {

@@ -19,6 +19,8 @@ class AimScript final : public Component {
   Vec3 Offset{0, 0, 0};   // Euler degrees applied after the look-at, in the bone's frame
 
   static void DescribeFields(FieldList<AimScript>& f);
+  // At load: the bone is set.
+  static void CheckContent(const AimScript& self, ContentProblems& problems);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,12 +9,16 @@ void FixAnimRot::DescribeFields(FieldList<FixAnimRot>& f) {
   f.Add("Bone", &FixAnimRot::Bone).Add("Offset", &FixAnimRot::Offset);
 }
 
+void FixAnimRot::CheckContent(const FixAnimRot& self, ContentProblems& problems) {
+  if (!self.Bone) problems.Report("Bone", "Bone: no bone to correct");
+}
+
 void FixAnimRot::OnEnable() { PlayerCtrl::OnPlayerDead.Add<&FixAnimRot::PlayerIsDead>(this); }
 
 void FixAnimRot::OnDisable() { PlayerCtrl::OnPlayerDead.Remove<&FixAnimRot::PlayerIsDead>(this); }
 
 void FixAnimRot::Start() {
-  if (!Bone) Log::Error("No Bone Found");
+  if (!Bone) Log::Error(ContentPlaceOf(*this, "Bone") + "No Bone Found");
 }
 
 void FixAnimRot::LateUpdate() {

@@ -16,6 +16,8 @@ class FixAnimRot final : public Component {
   Vec3 Offset{0, 0, 0};  // Euler degrees, applied in the bone's own frame
 
   static void DescribeFields(FieldList<FixAnimRot>& f);
+  // At load: the bone is set.
+  static void CheckContent(const FixAnimRot& self, ContentProblems& problems);
 
   void OnEnable() override;
   void OnDisable() override;

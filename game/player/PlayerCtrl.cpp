@@ -1,9 +1,12 @@
 #include "game/player/PlayerCtrl.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
@@ -49,6 +52,27 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
       .Add("reticle", &PlayerCtrl::reticle);
 }
 
+void PlayerCtrl::CheckContent(const PlayerCtrl& self, ContentProblems& problems) {
+  if (!self.myRigidbody) problems.Report("myRigidbody", "myRigidbody: no body for the run to move");
+  if (self.GetComponent<Collider>() == nullptr) {
+    problems.Report("", "the player's object has no collider, so no section stop would ever see it");
+  }
+  if (!(self.moveSpeed > 0)) {
+    problems.Report("moveSpeed", "moveSpeed: " + std::to_string(self.moveSpeed) +
+                                     " units a second; the runner would never reach the next section");
+  }
+  const Transform* pivot = self.weapon.Get();
+  if (pivot == nullptr) {
+    problems.Report("weapon", "weapon: no pivot for the aim to turn");
+  } else if (pivot->childCount() == 0) {
+    problems.Report("weapon", "weapon: '" + pivot->gameObject().name + "' has no child to point along the aim");
+  }
+  if (!(self.rotSpeed > 0)) {
+    problems.Report("rotSpeed", "rotSpeed: " + std::to_string(self.rotSpeed) + " seconds for a sweep; it must be more than 0");
+  }
+  if (self.layerMask.bits == 0) problems.Report("layerMask", "layerMask: no layers, so the aim could mark nothing");
+}
+
 void PlayerCtrl::OnEnable() {
   SectionStop::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
   EnemyScript::OnEnemyDead.Add<&PlayerCtrl::EnemyKilled>(this);
@@ -83,7 +107,7 @@ void PlayerCtrl::Start() {
   crossList.reserve(8);
   spareCrosses_.reserve(8);
   cycleTweens.reserve(32);
-  if (!myRigidbody) Log::Error("No rigidbody assigned, assigne it in the Inspector");
+  if (!myRigidbody) Log::Error(ContentPlaceOf(*this, "myRigidbody") + "No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);
 }
 

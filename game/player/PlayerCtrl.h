@@ -75,6 +75,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   Ref<Image> reticle;                     // may be empty
 
   static void DescribeFields(FieldList<PlayerCtrl>& f);
+  // At load: what the run and the aim cannot do without (a body and a collider to run with,
+  // a speed, a weapon pivot with its aiming child, a sweep time, layers to aim at).
+  static void CheckContent(const PlayerCtrl& self, ContentProblems& problems);
 
   // true: the body dies as a ragdoll (and the reset follows 3 s later); false: it stands.
   // Raises OnPlayerDead(state) at the end.

@@ -41,7 +41,7 @@ void FloatingText::OnEnable() {
 void FloatingText::CreateParent() {
   objectPool.clear();
   if (textTypeList == nullptr) {
-    Log::Error("FloatingText on '" + gameObject().name + "' has no textTypeList: it can show no texts");
+    Log::Error(ContentPlaceOf(*this, "textTypeList") + "FloatingText on '" + gameObject().name + "' has no textTypeList: it can show no texts");
     return;
   }
   objectPool.resize(static_cast<std::size_t>(textTypeList->listSize()));
@@ -73,13 +73,20 @@ void FloatingText::CheckContent(const FloatingText& self, ContentProblems& probl
   } else if (original->GetComponent<FloatingTextComponent>() == nullptr) {
     problems.Report("objectToPool", "objectToPool: '" + original->name + "' has no FloatingTextComponent on its root");
   }
+  if (self.textTypeList == nullptr) {
+    problems.Report("textTypeList", "textTypeList: no text styles, so the manager could show no texts");
+  } else if (self.textTypeList->listSize() < kTypesUsed) {
+    problems.Report("textTypeList", "textTypeList: " + std::to_string(self.textTypeList->listSize()) +
+                                        " styles, but the game shows texts of " + std::to_string(kTypesUsed) +
+                                        " types (0 gains, 1 hits, 2 strong hits, 3 misses, 4 losses)");
+  }
 }
 
 GameObject* FloatingText::AddToPool(ObjectPool& pool) {
   const GameObject* original = objectToPool.Get();
   if (original == nullptr) {
     if (!reportedTemplate_) {
-      Log::Error("FloatingText on '" + gameObject().name + "' has no objectToPool: it can make no texts");
+      Log::Error(ContentPlaceOf(*this, "objectToPool") + "FloatingText on '" + gameObject().name + "' has no objectToPool: it can make no texts");
     }
     reportedTemplate_ = true;
     return nullptr;
@@ -88,7 +95,7 @@ GameObject* FloatingText::AddToPool(ObjectPool& pool) {
   FloatingTextComponent* component = copy.GetComponent<FloatingTextComponent>();
   if (component == nullptr) {
     if (!reportedTemplate_) {
-      Log::Error("FloatingText on '" + gameObject().name + "': objectToPool '" + original->name +
+      Log::Error(ContentPlaceOf(*this, "objectToPool") + "FloatingText on '" + gameObject().name + "': objectToPool '" + original->name +
                  "' has no FloatingTextComponent: it can make no texts");
     }
     reportedTemplate_ = true;
@@ -122,7 +129,7 @@ Camera* FloatingText::PlacingCamera() const {
 
 void FloatingText::InitializeScriptableText(int listPosition, Vec3 pos, std::string_view msg) {
   if (listPosition < 0 || static_cast<std::size_t>(listPosition) >= objectPool.size()) {
-    Log::Error("FloatingText on '" + gameObject().name + "': no text type " + std::to_string(listPosition) + " (" +
+    Log::Error(ContentPlaceOf(*this, "textTypeList") + "FloatingText on '" + gameObject().name + "': no text type " + std::to_string(listPosition) + " (" +
                std::to_string(objectPool.size()) + " types, made when the manager starts); '" + std::string(msg) +
                "' not shown");
     return;
@@ -134,7 +141,7 @@ void FloatingText::InitializeScriptableText(int listPosition, Vec3 pos, std::str
   const ScriptableText& style = textTypeList->scriptableText[static_cast<std::size_t>(listPosition)];
   Camera* camera = PlacingCamera();
   if (camera == nullptr && !style._onScreen()) {
-    Log::Error("FloatingText on '" + gameObject().name + "': no camera to place '" + std::string(msg) +
+    Log::Error(ContentPlaceOf(*this, "targetCamera") + "FloatingText on '" + gameObject().name + "': no camera to place '" + std::string(msg) +
                "' (set targetCamera or tag a camera MainCamera)");
     return;
   }

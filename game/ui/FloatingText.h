@@ -40,9 +40,12 @@ class FloatingText final : public Component {
   // The manager callers use: the first one to start while it was empty. Reads empty once
   // that manager is destroyed, so the next one to start takes over.
   static inline Ref<FloatingText> instance;
+  // The text types the game shows (0 to 4 above): the style list holds at least these.
+  static constexpr int kTypesUsed = 5;
 
   static void DescribeFields(FieldList<FloatingText>& f);
-  // At load: the text template exists and carries a FloatingTextComponent.
+  // At load: the text template exists and carries a FloatingTextComponent, and the style
+  // list has a style for every type the game shows.
   static void CheckContent(const FloatingText& self, ContentProblems& problems);
 
   // Shows `msg` in the style of type `listPosition` at the world point `pos` (moved by the

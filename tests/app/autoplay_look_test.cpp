@@ -5,60 +5,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <memory>
-#include <string>
 
 #include "app/autoplay_bot.h"
 #include "app/play_record.h"
-#include "app/register_components.h"
-#include "engine/content/content.h"
-#include "engine/content/scene_manager.h"
 #include "engine/core/prefs.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "engine/render/render_system.h"
-#include "engine/render/screenshot.h"
-#include "engine/render/window.h"
 #include "engine/services/ads.h"
 #include "game/player/PlayerCtrl.h"
-#include "tests/support/look_window.h"
+#include "tests/support/pixel_mean.h"
+#include "tests/support/played_scene.h"
 
 namespace qd {
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
-constexpr float kFrameSec = 1.0f / 60;
-
-struct Box {
-  int x0, y0, x1, y1;  // pixels from the bottom-left, end excluded
-};
-
-struct Mean {
-  double r = 0, g = 0, b = 0;
-  [[nodiscard]] double luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
-};
-
-Mean MeanOf(const PixelImage& img, Box box) {
-  Mean m;
-  int n = 0;
-  for (int y = box.y0; y < box.y1; ++y) {
-    for (int x = box.x0; x < box.x1; ++x) {
-      const Color c = img.At(x, y);
-      m.r += static_cast<double>(c.r);
-      m.g += static_cast<double>(c.g);
-      m.b += static_cast<double>(c.b);
-      ++n;
-    }
-  }
-  m.r /= n;
-  m.g /= n;
-  m.b /= n;
-  return m;
-}
+using Box = testsupport::PixelBox;
+using Mean = testsupport::MeanColor;
+using testsupport::MeanOf;
+using testsupport::PlayedScene;
+constexpr int kWidth = testsupport::PlayedSceneTest::kWidth, kHeight = testsupport::PlayedSceneTest::kHeight;
 
 int Count(const PixelImage& img, Box box, const std::function<bool(Color)>& pass) {
   int n = 0;
@@ -72,70 +39,30 @@ bool Reddish(Color c) { return c.r > 0.6f && c.g < 0.35f && c.b < 0.35f; }
 bool Light(Color c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }
 bool NearWhite(Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 
-class AutoplayLookTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
-  }
-
-  void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
-    app::RegisterAllComponents();
-    Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
-    Prefs::OpenInMemory();
-    Random::Seed(1);
-    Ads::Set(std::make_unique<AdService>(AdsSettings{}));
-    testsupport::DrawOnWindow(world, *window_);
-    const LoadResult loaded = SceneManager::LoadScene("SampleScene");
-    ASSERT_TRUE(loaded.ok) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
-  }
-  void TearDown() override {
-    Ads::Set(nullptr);
-    if (window_ != nullptr) RenderSystem::Of(world).SetBackend(nullptr);
-  }
-
-  // One frame as the app runs it: the bot's input, then the tick (which draws).
-  void Step() {
-    bot->BeforeFrame();
-    world.Tick(kFrameSec);
-  }
-  // Steps until `done` holds; false when it did not within `maxSec` of play.
-  bool StepUntil(const std::function<bool()>& done, float maxSec) {
-    for (float t = 0; t < maxSec; t += kFrameSec) {
-      if (done()) return true;
-      Step();
+// Steps until the bot's input for a frame makes `acted` true, and returns the frame drawn
+// just before that one (read before its tick runs).
+PixelImage StepUntilBotActs(PlayedScene& scene, const std::function<bool()>& acted, float maxSec, const char* name) {
+  for (float t = 0; t < maxSec; t += PlayedScene::kFrameSec) {
+    scene.bot.BeforeFrame();
+    if (acted()) {
+      PixelImage img = scene.Shot(name);
+      scene.world.Tick(PlayedScene::kFrameSec);
+      return img;
     }
-    return done();
+    scene.world.Tick(PlayedScene::kFrameSec);
   }
-  // Steps until the bot's input for a frame makes `acted` true, and returns the frame drawn
-  // just before that one (read before its tick runs).
-  PixelImage StepUntilBotActs(const std::function<bool()>& acted, float maxSec, const char* name) {
-    for (float t = 0; t < maxSec; t += kFrameSec) {
-      bot->BeforeFrame();
-      if (acted()) {
-        PixelImage img = Shot(name);
-        world.Tick(kFrameSec);
-        return img;
-      }
-      world.Tick(kFrameSec);
-    }
-    ADD_FAILURE() << name << ": the bot did not act within " << maxSec << " s";
-    return Shot(name);
-  }
-  PixelImage Shot(const char* name) {
-    PixelImage img;
-    EXPECT_TRUE(RenderSystem::Of(world).backend().ReadPixels(img));
-    if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
-    return img;
-  }
+  ADD_FAILURE() << name << ": the bot did not act within " << maxSec << " s";
+  return scene.Shot(name);
+}
 
-  static inline Window* window_ = nullptr;
-  static inline std::string why_;
-  World world;
-  std::unique_ptr<app::AutoplayBot> bot = std::make_unique<app::AutoplayBot>(world, app::AutoplaySettings{});
-};
+class AutoplayLookTest : public testsupport::PlayedSceneTest {};
 
 TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
+  Prefs::OpenInMemory();
+  PlayedScene scene(*window_);
+  ASSERT_TRUE(scene.loaded) << scene.loadError;
+  World& world = scene.world;
+  const app::AutoplayBot* bot = &scene.bot;
   app::PlayRecord record(world);
   PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
   ASSERT_NE(player, nullptr);
@@ -143,14 +70,14 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
   // The second stop, with the start screen gone: the last frame before the bot's tap is the
   // plain view.
   using Phase = app::AutoplayBot::Phase;
-  ASSERT_TRUE(StepUntil([&] { return bot->cyclesStarted() == 1 && bot->phase() == Phase::Idle; }, 30));
-  const PixelImage calm = StepUntilBotActs([&] { return bot->phase() != Phase::Idle; }, 30, "calm");
+  ASSERT_TRUE(scene.StepUntil([&] { return bot->cyclesStarted() == 1 && bot->phase() == Phase::Idle; }, 30));
+  const PixelImage calm = StepUntilBotActs(scene, [&] { return bot->phase() != Phase::Idle; }, 30, "calm");
   ASSERT_EQ(bot->phase(), Phase::Starting) << "the bot never aimed again";
   // 0.4 s into the aim (zoom, slow motion, vignette and tint are in), or the frame before the
   // bot's next press, whichever comes first.
-  StepUntil([&] { return bot->phase() == Phase::Sweeping; }, 1);
+  scene.StepUntil([&] { return bot->phase() == Phase::Sweeping; }, 1);
   int frames = 0;
-  const PixelImage aim = StepUntilBotActs([&] { return ++frames > 24 || bot->phase() != Phase::Sweeping; }, 1, "aim");
+  const PixelImage aim = StepUntilBotActs(scene, [&] { return ++frames > 24 || bot->phase() != Phase::Sweeping; }, 1, "aim");
   ASSERT_TRUE(player->aiming);
   const int cw = kWidth / 6, ch = kHeight / 10;
   const Box corners[] = {{0, 0, cw, ch}, {kWidth - cw, 0, kWidth, ch}, {0, kHeight - ch, cw, kHeight},
@@ -186,15 +113,15 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
 
   // The first crosshair, over the part it marks.
   PixelImage before;
-  ASSERT_TRUE(StepUntil(
+  ASSERT_TRUE(scene.StepUntil(
       [&] {
         if (!player->targets.empty()) return true;
-        before = Shot("before-mark");
+        before = scene.Shot("before-mark");
         return false;
       },
       30))
       << "nothing marked";
-  const PixelImage marked = Shot("marked");
+  const PixelImage marked = scene.Shot("marked");
   const Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
   const Transform* part = player->targets.front().Get();
@@ -219,10 +146,10 @@ TEST_F(AutoplayLookTest, AimCrosshairsAndLevelPassedScreen) {
 
   // The level-passed message in green across the middle, once the bot has cleared level 0.
   // The advertisement that may come first holds the game; the message runs after it.
-  ASSERT_TRUE(StepUntil([&] { return !record.solved().empty(); }, 120)) << "level 0 not solved";
-  ASSERT_TRUE(StepUntil([&] { return !Ads::Get().isShowingInterstitial(); }, 5)) << "the advertisement stayed";
-  for (int i = 0; i < 36; ++i) Step();
-  const PixelImage passed = Shot("level-passed");
+  ASSERT_TRUE(scene.StepUntil([&] { return !record.solved().empty(); }, 120)) << "level 0 not solved";
+  ASSERT_TRUE(scene.StepUntil([&] { return !Ads::Get().isShowingInterstitial(); }, 5)) << "the advertisement stayed";
+  for (int i = 0; i < 36; ++i) scene.Step();
+  const PixelImage passed = scene.Shot("level-passed");
   const int green = Count(passed, {0, kHeight / 2, kWidth, kHeight / 2 + 100},
                           [](Color c) { return c.g > 0.8f && c.r < 0.7f && c.b < 0.6f; });
   EXPECT_GT(green, 200) << "no level-passed message";

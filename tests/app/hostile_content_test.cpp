@@ -1,5 +1,6 @@
 // The game's own content with one hostile change each: the game scene does not start, and the
 // problem names the file, the place and what is wrong (the program then exits with status 2).
+// What can only go wrong in play is logged with the file and place its settings came from.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,12 +10,20 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/register_components.h"
 #include "engine/content/content.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/audio/AudioManager.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/FloatingText.h"
 
 namespace qd {
 namespace {
@@ -32,20 +41,49 @@ struct Case {
 
 Json& Level0(Json& config) { return config["components"]["GameMgr"]["levelsData"][0]; }
 
+// The game scene's root object of that name (or instance of that template).
+Json& SceneObject(Json& scene, std::string_view name) {
+  for (Json& o : scene["objects"]) {
+    if (o.value("name", "") == name || o.value("instance", "") == name) return o;
+  }
+  ADD_FAILURE() << "no object '" << name << "' in the game scene";
+  static Json none;
+  return none;
+}
+
+void RemoveSceneObject(Json& scene, std::string_view name) {
+  Json kept = Json::array();
+  for (Json& o : scene["objects"]) {
+    if (o.value("name", "") != name && o.value("instance", "") != name) kept.push_back(o);
+  }
+  scene["objects"] = kept;
+}
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"GameMgr taken off the level config", "templates/LevelConfig.json",
        [](Json& j) { j["components"].erase("GameMgr"); }, "scenes/SampleScene.json", "/objects",
        "has a player (PlayerCtrl) but no GameMgr"},
       {"the level taken out of the game scene", "scenes/SampleScene.json",
-       [](Json& j) {
-         Json kept = Json::array();
-         for (Json& o : j["objects"]) {
-           if (o.value("instance", "") != "LevelConfig") kept.push_back(o);
-         }
-         j["objects"] = kept;
-       },
-       "scenes/SampleScene.json", "/objects", "no GameMgr to lay out its course"},
+       [](Json& j) { RemoveSceneObject(j, "LevelConfig"); }, "scenes/SampleScene.json", "/objects",
+       "no GameMgr to lay out its course"},
+      {"the haptics taken out", "scenes/SampleScene.json", [](Json& j) { RemoveSceneObject(j, "Haptics"); },
+       "scenes/SampleScene.json", "/objects", "a player (PlayerCtrl) but no NiceVibrationsMgr for its haptics"},
+      {"the fog fader taken out", "scenes/SampleScene.json", [](Json& j) { RemoveSceneObject(j, "Fog Colour"); },
+       "scenes/SampleScene.json", "/objects", "a level (GameMgr) but no ChangeColor"},
+      {"the HUD without its menus", "templates/GameCanvas.json",
+       [](Json& j) { j["components"].erase("MenuController"); }, "scenes/SampleScene.json", "/objects",
+       "a level (GameMgr) but no MenuController"},
+      {"the camera no longer the main one", "scenes/SampleScene.json",
+       [](Json& j) { SceneObject(j, "Main Camera")["tag"] = "Untagged"; }, "scenes/SampleScene.json", "/objects",
+       "no camera tagged MainCamera"},
+      {"the player no longer tagged Player", "scenes/SampleScene.json",
+       [](Json& j) { SceneObject(j, "Player")["tag"] = "Untagged"; }, "scenes/SampleScene.json", "/objects",
+       "is tagged 'Untagged': section stops halt only an object tagged \"Player\""},
+      {"an unknown fog mode", "scenes/SampleScene.json",
+       [](Json& j) { SceneObject(j, "Settings")["components"]["SceneRenderSettings"]["fogMode"] = "thick"; },
+       "scenes/SampleScene.json", "/objects/0/components/SceneRenderSettings/fogMode",
+       "fogMode 'thick' is not one of linear, exponential, exponentialSquared"},
       {"no section root", "templates/LevelConfig.json", [](Json& j) { Level0(j)["rootSection"] = nullptr; },
        "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/rootSection", "no section root"},
       {"the course starting out of reach", "templates/LevelConfig.json",
@@ -80,12 +118,56 @@ const std::vector<Case>& Cases() {
       {"no text template", "templates/FloatingText.json",
        [](Json& j) { j["components"]["FloatingText"]["objectToPool"] = nullptr; }, "templates/FloatingText.json",
        "/components/FloatingText/objectToPool", "no text template"},
+      {"no text styles", "templates/FloatingText.json",
+       [](Json& j) { j["components"]["FloatingText"].erase("textTypeList"); }, "templates/FloatingText.json",
+       "/components/FloatingText/textTypeList", "no text styles"},
+      {"too few text styles", "textstyles/FloatingText.json",
+       [](Json& j) { j["scriptableText"].erase(3); }, "templates/FloatingText.json",
+       "/components/FloatingText/textTypeList", "4 styles, but the game shows texts of 5 types"},
+      {"a sound without a clip", "templates/AudioManager.json",
+       [](Json& j) { j["components"]["AudioManager"]["sounds"][4].erase("clip"); }, "templates/AudioManager.json",
+       "/components/AudioManager/sounds/4/clip", "sounds[4] ('aim start'): no clip"},
+      {"an enemy aiming no bone", "templates/Enemy.json",
+       [](Json& j) { j["components"]["AimScript"]["Bone"] = nullptr; }, "templates/Enemy.json",
+       "/components/AimScript/Bone", "Bone: no bone to turn"},
+      {"a player with no body to run", "templates/Player.json",
+       [](Json& j) { j["components"]["PlayerCtrl"]["myRigidbody"] = nullptr; }, "templates/Player.json",
+       "/components/PlayerCtrl/myRigidbody", "no body for the run to move"},
+      {"a player that does not run", "templates/Player.json",
+       [](Json& j) { j["components"]["PlayerCtrl"]["moveSpeed"] = 0; }, "templates/Player.json",
+       "/components/PlayerCtrl/moveSpeed", "the runner would never reach the next section"},
+      {"a stop the runner passes through", "templates/BossSection.json",
+       [](Json& j) { j["children"][0]["components"]["BoxCollider"]["isTrigger"] = false; }, "templates/BossSection.json",
+       "/children/0/components/SectionStop", "'Stop' has no trigger collider"},
+      {"an enemy that cannot go down", "templates/Enemy.json",
+       [](Json& j) { j["components"]["EnemyScript"]["IsRagDoll"] = false; }, "templates/Enemy.json",
+       "/components/EnemyScript/IsRagDoll", "is tagged Enemy but is no ragdoll"},
+      {"a bomb that cannot go off", "templates/Bomb.json", [](Json& j) { j["components"].erase("ExlpodeMe"); },
+       "templates/Bomb.json", "/components/EnemyScript", "is tagged Bomb but has no ExlpodeMe"},
       {"a huge sound pool", "templates/AudioManager.json",
        [](Json& j) { j["components"]["AudioManager"]["poolSize"] = 1000000; }, "templates/AudioManager.json",
        "/components/AudioManager/poolSize", "is outside 0 to 64"},
   };
   return cases;
 }
+
+// The asset store keeps what it built; a case that changes an asset's file builds it afresh,
+// and builds the original again after. Assets that modules add in code are put back.
+class AssetsAfresh {
+ public:
+  AssetsAfresh() {
+    for (const char* kind : {"mesh", "material", "font"}) {
+      for (const std::string& name : Assets::Names(kind)) builtIns_.push_back({kind, name, Assets::Find(kind, name)});
+    }
+  }
+  void Forget() const {
+    Assets::Clear();
+    for (const auto& [kind, name, asset] : builtIns_) Assets::Add(kind, name, asset);
+  }
+
+ private:
+  std::vector<std::tuple<std::string, std::string, std::shared_ptr<const void>>> builtIns_;
+};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,8 +190,12 @@ TEST(HostileContent, TheGameSceneIsRefusedNamingFilePlaceAndProblem) {
     LoadResult sound = Content::LoadScene(world, "SampleScene");
     ASSERT_TRUE(sound.ok) << sound.Summary();
   }
+  const AssetsAfresh assets;
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
+    const bool assetFile = !std::string_view(c.file).starts_with("templates/") &&
+                           !std::string_view(c.file).starts_with("scenes/");
+    if (assetFile) assets.Forget();
     const fs::path file = dir / c.file;
     const std::string original = ReadAll(file);
     Json changed = Json::parse(original);
@@ -128,9 +214,44 @@ TEST(HostileContent, TheGameSceneIsRefusedNamingFilePlaceAndProblem) {
     EXPECT_TRUE(found) << "expected " << c.errorFile << ": " << c.pointer << ": " << c.reason << "\ngot:\n"
                        << r.Summary();
     std::ofstream(file, std::ios::trunc) << original;
+    if (assetFile) assets.Forget();
   }
   Content::SetRoot(previousRoot);
   fs::remove_all(dir);
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+TEST(HostileContent, ProblemsFoundInPlayNameTheFileAndPlaceOfTheSettings) {
+  app::RegisterAllComponents();
+  const std::string previousRoot = Content::root();
+  Content::SetRoot((fs::path(std::getenv("QD_SOURCE_DIR")) / "content").string());
+  World world;
+  LoadResult r = Content::LoadScene(world, "SampleScene");
+  ASSERT_TRUE(r.ok) << r.Summary();
+  world.Tick(1.0f / 60.0f);
+
+  // Settings given in a template, in the scene over a template, and in a copy made in play.
+  AudioManager* audio = world.FindObjectOfType<AudioManager>();
+  const PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
+  ASSERT_TRUE(FloatingText::instance);
+  const auto* text = FloatingText::instance->GetComponentInChildren<FloatingTextComponent>(true);  // a pooled copy
+  ASSERT_TRUE(audio != nullptr && player != nullptr && text != nullptr);
+  EXPECT_PRED2(EndsWith, ContentPlaceOf(*player), "scenes/SampleScene.json: /objects/14/components/PlayerCtrl: ");
+  EXPECT_PRED2(EndsWith, ContentPlaceOf(*text, "text"),
+               "templates/FloatingTextItem.json: /components/FloatingTextComponent/text: ");
+  EXPECT_EQ(ContentPlaceOf(world.CreateObject("Made in code").AddComponent<AudioManager>()), "");
+
+  LogCapture log;
+  audio->PlayClip(99, {});
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("templates/AudioManager.json: /components/AudioManager/sounds: AudioManager on "
+                                     "'AudioManager': no sound 99"),
+            std::string::npos)
+      << log.Lines()[0].text;
+  Content::SetRoot(previousRoot);
 }
 
 TEST(HostileContent, ClipAndAnimatorProblemsNameTheirPlaceInTheFile) {

@@ -33,8 +33,8 @@
 #include "game/services/GPDR.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
-#include "tests/engine/services/temp_folder.h"
 #include "tests/support/look_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -108,7 +108,7 @@ class Screens : public ::testing::Test {
     world->Tick(kFrame);
   }
 
-  testing::TempFolder saves;
+  testsupport::TempFolder saves;
   std::unique_ptr<World> world;
   MenuController* menu = nullptr;
   PlayerCtrl* player = nullptr;

@@ -12,52 +12,24 @@
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
 #include "game/player/PlayerCtrl.h"
+#include "tests/support/pixel_mean.h"
 #include "tests/support/played_scene.h"
 
 namespace qd {
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-  [[nodiscard]] double luminance() const { return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
-};
+using Rgb = testsupport::MeanColor;
 
 double Distance(Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
 
 // The mean colour of a small square around where `world` lands on the screen.
 Rgb MeanAround(const PixelImage& img, Vec3 world, int half = 3) {
   const Vec3 p = Camera::main()->WorldToScreenPoint(world);
-  Rgb m;
-  int n = 0;
-  for (int y = static_cast<int>(p.y) - half; y <= static_cast<int>(p.y) + half; ++y) {
-    for (int x = static_cast<int>(p.x) - half; x <= static_cast<int>(p.x) + half; ++x) {
-      const Color c = img.At(x, y);
-      m.r += static_cast<double>(c.r);
-      m.g += static_cast<double>(c.g);
-      m.b += static_cast<double>(c.b);
-      ++n;
-    }
-  }
-  m.r /= n;
-  m.g /= n;
-  m.b /= n;
-  return m;
+  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+  return testsupport::MeanOf(img, {x - half, y - half, x + half + 1, y + half + 1});
 }
 
-class ThemeContrastLookTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_); }
-  void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
-    testsupport::UseGameContent();
-  }
-  void TearDown() override { Ads::Set(nullptr); }
-
-  static inline Window* window_ = nullptr;
-  static inline std::string why_;
-};
+class ThemeContrastLookTest : public testsupport::PlayedSceneTest {};
 
 TEST_F(ThemeContrastLookTest, FloorWallsAndEnemiesStayApartInEveryTheme) {
   std::vector<SectionColors> themes;
@@ -74,7 +46,7 @@ TEST_F(ThemeContrastLookTest, FloorWallsAndEnemiesStayApartInEveryTheme) {
     SCOPED_TRACE("theme " + std::to_string(i));
     Prefs::OpenInMemory();
     testsupport::PlayedScene scene(*window_);
-    ASSERT_TRUE(scene.loaded);
+    ASSERT_TRUE(scene.loaded) << scene.loadError;
     World& world = scene.world;
     GameMgr* mgr = world.FindObjectOfType<GameMgr>();
     ASSERT_NE(mgr, nullptr);

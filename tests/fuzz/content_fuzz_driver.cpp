@@ -3,7 +3,8 @@
 //
 //   content_fuzz_driver --corpus DIR --content DIR [--runs N] [--seed S] [--slow-ms MS]
 //
-// Prints how many inputs loaded and were refused and the slowest; exits 1 when an input took
+// Prints how many inputs loaded and were refused and the slowest, and each kind of error
+// that a scene which loaded logged in play (with how often); exits 1 when an input took
 // longer than --slow-ms (default 5000). A crash or sanitizer report ends the run itself.
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(seed);
   long long loaded = 0;
   long long refused = 0;
+  long long erredInPlay = 0;
+  std::map<std::string, long long> playErrors;  // by the line with its quoted values cut
   long long slow = 0;
   double slowestMs = 0;
   long long perKind[qd::fuzz::kKindCount] = {};
@@ -147,7 +151,16 @@ int main(int argc, char** argv) {
     const auto before = std::chrono::steady_clock::now();
     const qd::fuzz::Outcome outcome = qd::fuzz::LoadOne(base.kind, input);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-    (outcome == qd::fuzz::Outcome::Loaded ? loaded : refused)++;
+    if (outcome == qd::fuzz::Outcome::Refused) {
+      ++refused;
+    } else {
+      ++loaded;
+    }
+    if (outcome == qd::fuzz::Outcome::ErredInPlay) {
+      ++erredInPlay;
+      const std::string& line = qd::fuzz::LastPlayError();
+      playErrors[line.substr(0, line.find('\''))]++;
+    }
     perKind[static_cast<int>(base.kind)]++;
     slowestMs = std::max(slowestMs, ms);
     if (ms > slowMs) {
@@ -165,5 +178,7 @@ int main(int argc, char** argv) {
     std::printf(" %s %lld", std::string(qd::fuzz::KindName(static_cast<Kind>(k))).c_str(), perKind[k]);
   }
   std::printf("\n");
+  std::printf("content fuzz: %lld loaded but logged an error in play\n", erredInPlay);
+  for (const auto& [line, count] : playErrors) std::printf("  %lld x %s...\n", count, line.c_str());
   return slow > 0 ? 1 : 0;
 }

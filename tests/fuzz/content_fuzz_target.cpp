@@ -37,6 +37,7 @@ constexpr Place kPlaces[kKindCount] = {
 };
 
 fs::path g_root;
+std::string g_playError;
 // Assets that modules add in code (meshes, materials, fonts): put back after each input,
 // which clears the store so that no built asset outlives it.
 std::vector<std::pair<std::string, std::pair<std::string, std::shared_ptr<const void>>>> g_builtIns;
@@ -90,12 +91,20 @@ Outcome LoadOne(Kind kind, std::string_view text) {
   Assets::Clear();
   for (const auto& [assetKind, entry] : g_builtIns) Assets::Add(assetKind, entry.first, entry.second);
   LoadResult r;
+  bool erredInPlay = false;
   {
     World world;
     if (kind == Kind::Scene) {
       r = Content::LoadScene(world, place.name);
       if (r.ok) {
+        LogCapture log;
         for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60.0f);
+        for (const LogCapture::Line& line : log.Lines()) {
+          if (line.level != LogLevel::Error) continue;
+          g_playError = line.text;
+          erredInPlay = true;
+          break;
+        }
       }
     } else if (place.kind == nullptr) {
       if (Content::LoadTemplate(world, place.name, r) == nullptr && r.ok) r.ok = false;
@@ -104,7 +113,10 @@ Outcome LoadOne(Kind kind, std::string_view text) {
     }
   }
   if (!r.ok) CheckRefusal(r);
-  return r.ok ? Outcome::Loaded : Outcome::Refused;
+  if (!r.ok) return Outcome::Refused;
+  return erredInPlay ? Outcome::ErredInPlay : Outcome::Loaded;
 }
+
+const std::string& LastPlayError() { return g_playError; }
 
 }  // namespace qd::fuzz

@@ -19,11 +19,15 @@ inline constexpr int kKindCount = static_cast<int>(Kind::Count);
 // component class and asset kind. Once per process.
 void Setup(const std::filesystem::path& gameContent);
 
-enum class Outcome { Loaded, Refused };
+// ErredInPlay: a scene loaded and then logged an error in its first frames, a problem the
+// load could not see (the content may still have a fault to be found at load).
+enum class Outcome { Loaded, Refused, ErredInPlay };
 
 // Writes `text` as the file of `kind` and loads it (a scene also plays a few frames). Crashes,
 // sanitizer reports and hangs are what a fuzzer looks for; a refused load must name each
 // problem's file and reason, and abort() is called when it does not.
 Outcome LoadOne(Kind kind, std::string_view text);
+// The first error line of the last input that erred in play.
+[[nodiscard]] const std::string& LastPlayError();
 
 }  // namespace qd::fuzz

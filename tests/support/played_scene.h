@@ -1,7 +1,10 @@
 #pragma once
 // The game scene as the drawing tests of the app see it: in its own world drawn on the
 // shared look window, with the bot at the input. Callers open the window themselves
-// (look_window.h) and call UseGameContent once per test.
+// (look_window.h) and call UseGameContent once per test, or derive their fixture from
+// PlayedSceneTest, which does both.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -35,18 +38,24 @@ struct PlayedScene {
       : bot(world, botSettings) {
     Random::Seed(seed);
     DrawOnWindow(world, window);
-    loaded = SceneManager::LoadScene("SampleScene").ok;
+    const LoadResult result = SceneManager::LoadScene("SampleScene");
+    loaded = result.ok;
+    if (!result.errors.empty()) loadError = result.errors[0].ToString();
   }
   ~PlayedScene() { RenderSystem::Of(world).SetBackend(nullptr); }
   PlayedScene(const PlayedScene&) = delete;
   PlayedScene& operator=(const PlayedScene&) = delete;
 
+  // One frame as the app runs it: the bot's input, then the tick (which draws).
+  void Step() {
+    bot.BeforeFrame();
+    world.Tick(kFrameSec);
+  }
   // Frames with the bot at the input until `done` holds; false when it did not in `maxSec`.
   bool StepUntil(const std::function<bool()>& done, float maxSec) {
     for (float t = 0; t < maxSec; t += kFrameSec) {
       if (done()) return true;
-      bot.BeforeFrame();
-      world.Tick(kFrameSec);
+      Step();
     }
     return done();
   }
@@ -57,7 +66,7 @@ struct PlayedScene {
   // The frame drawn last; also written to $QD_LOOK_DUMP_DIR/<name>.png when that is set.
   PixelImage Shot(const std::string& name) {
     PixelImage img;
-    (void)RenderSystem::Of(world).backend().ReadPixels(img);
+    EXPECT_TRUE(RenderSystem::Of(world).backend().ReadPixels(img)) << name;
     if (const char* dir = std::getenv("QD_LOOK_DUMP_DIR")) WritePng(std::string(dir) + "/" + name + ".png", img);
     return img;
   }
@@ -65,6 +74,25 @@ struct PlayedScene {
   World world;
   app::AutoplayBot bot;
   bool loaded = false;
+  std::string loadError;  // the first error of the scene's loading
+};
+
+// The fixture of the tests that play the game scene on a look window of their own, opened
+// once per test suite; the tests are skipped where no window can be opened.
+class PlayedSceneTest : public ::testing::Test {
+ public:
+  static constexpr int kWidth = 360, kHeight = 640;
+
+ protected:
+  static void SetUpTestSuite() { window_ = OpenLookWindow(kWidth, kHeight, why_); }
+  void SetUp() override {
+    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
+    UseGameContent();
+  }
+  void TearDown() override { Ads::Set(nullptr); }
+
+  static inline Window* window_ = nullptr;
+  static inline std::string why_;
 };
 
 }  // namespace qd::testsupport

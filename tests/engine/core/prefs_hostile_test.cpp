@@ -20,6 +20,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -34,28 +35,10 @@ int InChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class PrefsHostileTest : public ::testing::Test {
+class PrefsHostileTest : public testsupport::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qd_prefs_hostile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "prefs.sqlite";
-  }
-  void TearDown() override {
-    PreferenceStore::SetWriteHook(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    }
-    return found;
-  }
-  fs::path dir_;
-  fs::path file_;
+  void TearDown() override { PreferenceStore::SetWriteHook(nullptr); }
+  fs::path file_ = dir_ / "prefs.sqlite";
 };
 
 int g_killAt = 0;

@@ -19,6 +19,7 @@
 
 #include "engine/core/log.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -45,30 +46,9 @@ void RawSql(const fs::path& file, const char* sql) {
   sqlite3_close(db);
 }
 
-class PrefsFileTest : public ::testing::Test {
+class PrefsFileTest : public testsupport::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qd_prefs_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "prefs.db";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Files in the test folder whose names start with `prefix`.
-  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    }
-    return found;
-  }
-
-  fs::path dir_;
-  fs::path file_;
+  fs::path file_ = dir_ / "prefs.db";
 };
 
 TEST_F(PrefsFileTest, WritesSurviveReopening) {

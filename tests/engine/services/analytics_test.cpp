@@ -8,13 +8,13 @@
 #include "engine/services/event_queue.h"
 #include "engine/services/services.h"
 #include "engine/services/social.h"
-#include "tests/engine/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
 
 TEST(Analytics, DropsEventsUntilStartedOrWhileDataUseIsRefused) {
-  qd::testing::TempFolder folder;
+  qd::testsupport::TempFolder folder;
   AnalyticsSdk sdk(std::make_shared<EventQueue>(folder.path() / "events.sqlite"));
   sdk.NewProgressionEvent(ProgressionStatus::Start, "Level 1", 0);
   EXPECT_TRUE(sdk.QueuedEvents().empty());
@@ -45,7 +45,7 @@ TEST(Analytics, DropsEventsUntilStartedOrWhileDataUseIsRefused) {
 
 // The app's wiring: both SDKs in one file in the data folder, kept across runs.
 TEST(Analytics, BothSdksShareTheDataFolderQueueAcrossRuns) {
-  qd::testing::TempFolder folder;
+  qd::testsupport::TempFolder folder;
   const auto file = Services::EventQueueFile(folder.path());
   EXPECT_EQ(file, folder.path() / "events.sqlite");
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "tests/engine/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -51,7 +51,7 @@ TEST(EventQueue, SqlMetacharactersRoundTripThroughTheFile) {
       "",
       "Niveau 3 — évité",
   };
-  qd::testing::TempFolder folder;
+  qd::testsupport::TempFolder folder;
   const fs::path file = folder.path() / "events.sqlite";
   std::vector<ProgressionEvent> progressions;
   std::vector<AppEvent> appEvents;
@@ -91,7 +91,7 @@ TEST(EventQueue, DamagedFileIsMovedAsideAndAFreshQueueStarted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qd::testing::TempFolder folder;
+    qd::testsupport::TempFolder folder;
     const fs::path file = folder.path() / "events.sqlite";
     c.damage(file);
     const std::string damagedBytes = ReadAll(file);
@@ -119,7 +119,7 @@ TEST(EventQueue, DamagedFileIsMovedAsideAndAFreshQueueStarted) {
 }
 
 TEST(EventQueue, MemoryQueueWhenAskedOrWhenTheFileCannotBeUsed) {
-  qd::testing::TempFolder folder;
+  qd::testsupport::TempFolder folder;
   const fs::path blocker = folder.path() / "a-file";
   WriteAll(blocker, "in the way");
   struct Case {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/services/event_queue.h"
-#include "tests/engine/services/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -43,7 +43,7 @@ TEST(Social, InitReportsBackAndOnlyThenActivationIsQueued) {
 }
 
 TEST(Social, AppEventsKeepNameValueParametersAndTimeAcrossAReopen) {
-  qd::testing::TempFolder folder;
+  qd::testsupport::TempFolder folder;
   const auto file = folder.path() / "events.sqlite";
   const AppEventParameters level = {
       {"fb_content_id", "Level 2"}, {"fb_description", "boss down"}, {"fb_success", "1"}};

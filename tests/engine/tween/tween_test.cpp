@@ -205,6 +205,66 @@ TEST_F(TweenTest, KillStopsAtOnceAndKillCompleteJumpsToTheEnd) {
   EXPECT_EQ(c, 0);
 }
 
+// Setters run in the middle of the update: what they do to tweens the update has not
+// reached yet holds at once, and tweens they make wait for the next update.
+TEST_F(TweenTest, SettersMayKillPauseAndMakeTweensDuringTheUpdate) {
+  float own = 0, victimValue = 0, sleeperValue = 0, lastValue = 0;
+  std::vector<float> spawned(300, 0);  // more than a block of tween slots
+  int completions = 0;
+  bool struck = false, spawn = false;
+  Tween self, victim, sleeper;
+  self = Tweens::To([&] { return own; },
+                    [&](float v) {
+                      own = v;
+                      if (v > 2.5f) self.Kill(true);  // from inside its own update
+                    },
+                    10, 1)
+             .SetEase(Ease::Linear)
+             .OnComplete([&] { ++completions; });
+  Tweens::To([] { return 0.0f; },
+             [&](float v) {
+               if (v > 2.5f && !struck) {
+                 struck = true;
+                 victim.Kill();
+                 sleeper.Pause();
+               }
+               if (spawn) {
+                 spawn = false;
+                 for (float& s : spawned) FloatTo(s, 1, 1).SetEase(Ease::Linear);
+               }
+             },
+             10, 1)
+      .SetEase(Ease::Linear);
+  victim = FloatTo(victimValue, 10, 1).SetEase(Ease::Linear);
+  sleeper = FloatTo(sleeperValue, 10, 1).SetEase(Ease::Linear);
+  FloatTo(lastValue, 10, 1).SetEase(Ease::Linear);
+
+  Run(3, 0.1f);  // the third update kills and pauses the tweens behind the one that does it
+  EXPECT_EQ(own, 10);
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(self.IsActive());
+  EXPECT_NEAR(victimValue, 2, 1e-4f);
+  EXPECT_FALSE(victim.IsActive());
+  EXPECT_NEAR(sleeperValue, 2, 1e-4f);
+  EXPECT_TRUE(sleeper.IsActive());
+  EXPECT_FALSE(sleeper.IsPlaying());
+  EXPECT_NEAR(lastValue, 3, 1e-4f);
+
+  spawn = true;
+  world.Tick(0.1f);
+  EXPECT_EQ(spawned.front(), 0);
+  EXPECT_EQ(spawned.back(), 0);
+  EXPECT_NEAR(lastValue, 4, 1e-4f) << "the tweens behind the one that made new ones still run";
+  sleeper.Play();
+  world.Tick(0.1f);
+  EXPECT_NEAR(spawned.front(), 0.1f, 1e-4f);
+  EXPECT_NEAR(spawned.back(), 0.1f, 1e-4f);
+  EXPECT_NEAR(sleeperValue, 3, 1e-4f);
+  EXPECT_NEAR(victimValue, 2, 1e-4f);
+  EXPECT_NEAR(lastValue, 5, 1e-4f);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenTest, AStaleHandleDoesNotReachTheTweenThatReusesItsSlot) {
   float a = 0, b = 0;
   Tween old = FloatTo(a, 1, 0.1f);

@@ -20,8 +20,8 @@
 #include "engine/ui/toggle.h"
 #include "game/services/GPDR.h"
 #include "game/ui/ChangeSceneAsyncImg.h"
-#include "tests/engine/services/temp_folder.h"
 #include "tests/support/content_root.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -36,8 +36,10 @@ class FirstStart : public ::testing::Test {
   }
   void TearDown() override { Prefs::Close(); }
 
-  // What the app does before its first scene: saves and the event queue in the data folder.
+  // What the app does before its first scene: saves and the event queue in the data folder
+  // (the saves of a run before closed first, as when the game quit).
   void OpenSaves() {
+    Prefs::Close();
     Prefs::Open(data.path() / "prefs.sqlite");
     Services::OpenEventQueue(Services::EventQueueFile(data.path()));
   }
@@ -50,6 +52,14 @@ class FirstStart : public ::testing::Test {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->sceneName, "SampleScene");
     screen->sceneName = "ConsentGame";
+  }
+
+  // A start of the game: the loading scene opened and `frames` frames run. Returns the
+  // consent dialog of the loading scene, open or not; null when there is none.
+  ConsentDialogScreen* StartGame(World& world, int frames = 1) {
+    StartLoading(world);
+    for (int i = 0; i < frames; ++i) world.Tick(kFrame);
+    return world.FindObjectOfType<ConsentDialogScreen>();
   }
 
   static void Click(World& world, const Clickable& widget) {
@@ -70,7 +80,7 @@ class FirstStart : public ::testing::Test {
     return false;
   }
 
-  testing::TempFolder data;
+  testsupport::TempFolder data;
   testsupport::ContentRoot content{"services"};
 };
 
@@ -79,10 +89,7 @@ TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {
   int shownAtFirstStart = 0;
   {
     World world;
-    StartLoading(world);
-    world.Tick(kFrame);
-    world.Tick(kFrame);
-    ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+    ConsentDialogScreen* dialog = StartGame(world, 2);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isOpen());
     ASSERT_NE(GPDR::consentDialog(), nullptr);
@@ -117,12 +124,9 @@ TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {
   }
 
   // The second start: a fresh run on the same saves.
-  Prefs::Close();
   OpenSaves();
   World world;
-  StartLoading(world);
-  world.Tick(kFrame);
-  ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+  ConsentDialogScreen* dialog = StartGame(world);
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->isOpen());
   EXPECT_EQ(GPDR::consentDialog()->showCount(), shownAtFirstStart);
@@ -140,9 +144,7 @@ TEST_F(FirstStart, ADismissedDialogLetsTheGameOnWithoutConsentAndAsksAgainNextTi
   OpenSaves();
   {
     World world;
-    StartLoading(world);
-    world.Tick(kFrame);
-    ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+    ConsentDialogScreen* dialog = StartGame(world);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isOpen());
     Click(world, *dialog->closeButton());
@@ -156,12 +158,9 @@ TEST_F(FirstStart, ADismissedDialogLetsTheGameOnWithoutConsentAndAsksAgainNextTi
     EXPECT_TRUE(Social::Get().QueuedEvents().empty());
     EXPECT_TRUE(Analytics::Get().QueuedEvents().empty());
   }
-  Prefs::Close();
   OpenSaves();
   World world;
-  StartLoading(world);
-  world.Tick(kFrame);
-  ConsentDialogScreen* dialog = world.FindObjectOfType<ConsentDialogScreen>();
+  ConsentDialogScreen* dialog = StartGame(world);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isOpen()) << "asked again at the next start";
   EXPECT_FALSE(GPDR::ConsentDismissed());

@@ -1,5 +1,7 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it, and the
+// fixture of the tests that keep their files in one.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -7,12 +9,12 @@
 #include <system_error>
 #include <vector>
 
-namespace qd::testing {
+namespace qd::testsupport {
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qd_services_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qd_test_XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
@@ -22,6 +24,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  // Empty when the folder could not be made.
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   // Names in the folder that start with `prefix`.
@@ -37,4 +40,17 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace qd::testing
+// Each test gets a fresh folder, `dir_`, removed after it.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no temporary folder could be made"; }
+
+  [[nodiscard]] std::vector<std::filesystem::path> FilesStartingWith(const std::string& prefix) const {
+    return folder_.FilesStartingWith(prefix);
+  }
+
+  TempFolder folder_;
+  const std::filesystem::path& dir_ = folder_.path();
+};
+
+}  // namespace qd::testsupport
