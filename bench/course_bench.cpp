@@ -10,9 +10,12 @@
 //                         tweens, animation)
 //   CourseLength/sections:N  a random course of N drawn sections (opening and boss besides):
 //                         load (the level started and frames until the course is laid), 600
-//                         frames of play after that, the slowest frame of both, and the frame
+//                         frames of play after that, the slowest frame of both, the frame in
+//                         which the player dies (every section counted again), and the frame
 //                         that tears the course down
 //
+// The process first plays one short level unmeasured: the HUD's text atlases are made at
+// its first frames, once a process (the start's cost, not the course's).
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,17 @@ constexpr float kFrameSec = 1.0f / 60;
 constexpr int kMaxLayingFrames = 100000;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Once a process: a level of the first course played for a second, unmeasured.
+void WarmUp() {
+  static const bool done = [] {
+    bench::LevelScene scene;
+    scene.StartLevel();
+    for (int i = 0; i < 60; ++i) scene.world.Tick(kFrameSec);
+    return true;
+  }();
+  (void)done;
+}
 
 // Sections the level's course will hold once laid.
 int SectionsOnceLaid(const LevelData& level) {
@@ -56,6 +70,7 @@ struct Laying {
 
   // Starts the level and plays until its course is laid; false when it never was.
   bool Run(bench::LevelScene& scene) {
+    WarmUp();
     const int length = SectionsOnceLaid(scene.FirstLevel());
     const Clock::time_point start = Clock::now();
     level = &scene.world.Instantiate(*scene.config);
@@ -109,6 +124,10 @@ void CourseLength(benchmark::State& state) {
     const Clock::time_point play = Clock::now();
     for (int i = 0; i < 600; ++i) laying.Frame(scene.world);
     const double playSec = SecondsSince(play);
+    const Clock::time_point death = Clock::now();
+    PlayerCtrl::OnPlayerDead.Raise(true);
+    scene.world.Tick(kFrameSec);
+    const double deathSec = SecondsSince(death);
     const Clock::time_point teardown = Clock::now();
     scene.EndLevel(*laying.level);
     const double teardownSec = SecondsSince(teardown);
@@ -117,6 +136,7 @@ void CourseLength(benchmark::State& state) {
     state.counters["frames600_ms"] = playSec * 1e3;
     state.counters["worst_frame_ms"] = laying.worstFrameSec * 1e3;
     state.counters["laying_frames"] = layingFrames;
+    state.counters["death_ms"] = deathSec * 1e3;
     state.counters["teardown_ms"] = teardownSec * 1e3;
   }
 }

@@ -40,9 +40,10 @@ constexpr float kNewLevelFogFadeSec = 2.0f;
 // The saved numbers stay in these ranges, so no sum or next level can overflow.
 constexpr int kMaxGlobalScore = 2'000'000'000;
 constexpr int kMaxLevelNum = 1'000'000;
-// Sections of one course: a course of 500 loads in under a second and plays at full speed;
-// at 1,000 the frames of this machine slow down several times over.
-constexpr int kMaxSections = 500;
+// Sections of one course. Laying and playing one costs the same per section however long
+// it is (bench/README.md); what is left to bound is memory: every section of the course is
+// kept from its laying to the level's end, about 100 KB each.
+constexpr int kMaxSections = 1000;
 
 // a + b, held to ±kMaxGlobalScore.
 int AddScore(int a, int b) {
@@ -291,6 +292,8 @@ void GameMgr::LaySection() {
   section.SetActive(true);
   section.transform().SetParent(root, true);
   section.transform().SetLocalPosition({0, 0, drawn.z});
+  // Laid after the starting activation: hidden until the course ahead reaches it.
+  if (courseColoured) section.SetActive(false);
   if (SectionData* data = section.GetComponent<SectionData>()) {
     data->SectionNumber = drawn.number;
     data->InitData();  // counted now: a section hidden until later knows what it holds
@@ -301,11 +304,7 @@ void GameMgr::LaySection() {
     numOfCurLevelEnemies += change;
   }
   listSections.emplace_back(section);
-  if (courseColoured) {
-    // Laid after the starting activation: hidden until the course ahead reaches it.
-    section.SetActive(false);
-    ColourWalls(section);
-  }
+  if (courseColoured) ColourWalls(section);
 }
 
 void GameMgr::LayThrough(int index) {
@@ -430,7 +429,9 @@ void GameMgr::CountEverySection() {
   for (const Ref<GameObject>& ref : listSections) {
     GameObject* section = ref.Get();
     SectionData* data = section != nullptr && !section->isDestroyed() ? section->GetComponent<SectionData>() : nullptr;
-    if (data != nullptr) data->InitData();
+    // A section hidden since it was last counted holds what it held then: a death costs
+    // what the runner has seen, not the whole course.
+    if (data != nullptr && (section->activeInHierarchy() || data->shownOrHiddenSinceCounted())) data->InitData();
   }
 }
 

@@ -40,11 +40,13 @@ void SectionData::Start() {
 }
 
 void SectionData::OnEnable() {
+  shownOrHiddenSinceCounted_ = true;
   PlayerCtrl::OnPlayerDead.Add<&SectionData::PlayerIsDead>(this);
   EnemyScript::OnEnemyDead.Add<&SectionData::OnEnemyDead>(this);
 }
 
 void SectionData::OnDisable() {
+  shownOrHiddenSinceCounted_ = true;
   PlayerCtrl::OnPlayerDead.Remove<&SectionData::PlayerIsDead>(this);
   EnemyScript::OnEnemyDead.Remove<&SectionData::OnEnemyDead>(this);
 }
@@ -52,6 +54,7 @@ void SectionData::OnDisable() {
 void SectionData::InitData() {
   SectionActive = false;
   NumOfEnemies = 0;
+  shownOrHiddenSinceCounted_ = false;
   ForEachCountedEnemy(gameObject(), [this](EnemyScript& enemy) {
     NumOfEnemies += 1;
     enemy.CountedAgain();

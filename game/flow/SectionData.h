@@ -28,12 +28,17 @@ class SectionData final : public Component {
   // What InitData counts below `sectionRoot` (a placed section, or a section template,
   // which its copies count the same).
   [[nodiscard]] static int CountEnemies(const GameObject& sectionRoot);
+  // Shown or hidden since InitData last counted: only such a section's count can have
+  // changed (kills happen in shown sections), so a hidden one that is not needs no recount.
+  [[nodiscard]] bool shownOrHiddenSinceCounted() const { return shownOrHiddenSinceCounted_; }
 
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  bool shownOrHiddenSinceCounted_ = false;
+
   void PlayerIsDead(bool state);
   void OnEnemyDead(bool bossIsDead);
 };
