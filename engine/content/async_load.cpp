@@ -1,6 +1,7 @@
 #include "engine/content/async_load.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/content/content_system.h"
 #include "engine/content/names.h"
@@ -8,7 +9,7 @@
 
 namespace qd::content_detail {
 
-void AsyncLoadState::Advance(World& world, ContentSystem& system) {
+void AsyncLoadState::Advance(World& world, ContentSystem& system, double readingSec) {
   if (done_) return;
   if (!started_) {
     started_ = true;
@@ -21,25 +22,33 @@ void AsyncLoadState::Advance(World& world, ContentSystem& system) {
     toRead_.push_back(std::move(scene));
   }
   if (!readingDone_) {
-    std::string relative = std::move(toRead_.front());
-    toRead_.pop_front();
-    const ReadOutcome& outcome = docs_.Get(relative);
-    ++read_;
-    bool isScene = read_ == 1;
-    if (outcome.status == ReadStatus::Ok) {
-      QueueTemplatesNamedIn(outcome.document->root, system);
-    } else if (isScene || outcome.status != ReadStatus::NotFound) {
-      // A missing template is reported where the build needs it; this names it at once.
-      unreadable_.push_back(relative);
-    }
-    float fraction = static_cast<float>(read_) / static_cast<float>(read_ + toRead_.size());
-    progress_ = std::max(progress_, 0.9f * fraction);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point began = Clock::now();
+    do {
+      ReadNextFile(system);
+    } while (!toRead_.empty() && std::chrono::duration<double>(Clock::now() - began).count() < readingSec);
     if (!toRead_.empty()) return;
     readingDone_ = true;
     if (!unreadable_.empty()) Finish(world);
     return;
   }
   if (allowSceneActivation) Finish(world);
+}
+
+void AsyncLoadState::ReadNextFile(ContentSystem& system) {
+  std::string relative = std::move(toRead_.front());
+  toRead_.pop_front();
+  const ReadOutcome& outcome = docs_.Get(relative);
+  ++read_;
+  bool isScene = read_ == 1;
+  if (outcome.status == ReadStatus::Ok) {
+    QueueTemplatesNamedIn(outcome.document->root, system);
+  } else if (isScene || outcome.status != ReadStatus::NotFound) {
+    // A missing template is reported where the build needs it; this names it at once.
+    unreadable_.push_back(relative);
+  }
+  float fraction = static_cast<float>(read_) / static_cast<float>(read_ + toRead_.size());
+  progress_ = std::max(progress_, 0.9f * fraction);
 }
 
 void AsyncLoadState::Finish(World& world) {

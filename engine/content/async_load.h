@@ -1,12 +1,13 @@
 #pragma once
 // Internal to the content loader: the state of one background scene load.
 //
-// Each Advance is one frame's work: first the scene file is read, then one template file
-// it names (and the templates those name) per frame, skipping templates the world has
-// already; progress climbs to 0.9 as files are read. Once everything is read and scene
-// activation is allowed, the next Advance builds the scene and replaces the old one
-// (progress 1). A file that cannot be read or parsed fails the load as soon as the
-// reading is done, with every problem the build then finds.
+// Each Advance is one frame's work: it reads files for up to its reading time (always at
+// least one): first the scene file, then the template files it names (and the templates
+// those name), skipping templates the world has already; progress climbs to 0.9 as files
+// are read. Once everything is read and scene activation is allowed, the next Advance
+// builds the scene and replaces the old one (progress 1). A file that cannot be read or
+// parsed fails the load as soon as the reading is done, with every problem the build then
+// finds.
 #include <deque>
 #include <set>
 #include <string>
@@ -24,7 +25,8 @@ class AsyncLoadState {
  public:
   explicit AsyncLoadState(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
-  void Advance(World& world, ContentSystem& system);
+  // `readingSec`: how long this step may go on reading files once it has read one.
+  void Advance(World& world, ContentSystem& system, double readingSec);
 
   [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
   [[nodiscard]] float progress() const { return progress_; }
@@ -33,6 +35,7 @@ class AsyncLoadState {
   bool allowSceneActivation = true;
 
  private:
+  void ReadNextFile(ContentSystem& system);
   void Finish(World& world);
   void QueueTemplatesNamedIn(const Json& root, const ContentSystem& system);
 

@@ -21,11 +21,14 @@ void ContentSystem::SetTemplate(const std::string& name, GameObject& root) { tem
 void ContentSystem::Render() {
   if (loads_.empty()) return;
   constexpr float kStepSec = 1.0f / 60;
-  stepCreditSec_ = std::min(stepCreditSec_ + world_.time().unscaledDeltaTime, kStepSec);
-  if (stepCreditSec_ + 1e-5f < kStepSec) return;
-  stepCreditSec_ = 0;
+  // Frames paced at a 60 Hz display come a little early or late: the credit carries over,
+  // and a frame just short of a step's time still takes one.
+  constexpr float kEarlySec = 0.1f * kStepSec;
+  stepCreditSec_ = std::min(stepCreditSec_ + world_.time().unscaledDeltaTime, 2 * kStepSec);
+  if (stepCreditSec_ + kEarlySec < kStepSec) return;
+  stepCreditSec_ = std::max(stepCreditSec_ - kStepSec, 0.0f);
   std::shared_ptr<AsyncLoadState> load = loads_.front();  // a callback of the new scene may queue more
-  load->Advance(world_, *this);
+  load->Advance(world_, *this, readingSec_);
   if (load->done()) loads_.pop_front();
 }
 

@@ -4,7 +4,9 @@
 // advanced one step per frame at the end of the frame (the Render hook: after drawing,
 // before deferred destruction, when no component is being called), and at most one step
 // per 60th of a real second: a loading screen's bar fills as it would on a phone's 60 Hz
-// display also where frames come much faster (a desktop without vsync).
+// display also where frames come much faster (a desktop without vsync). A step reads
+// files for a few milliseconds, so a scene of many small files is read in a frame or two
+// while the loading screen's frames stay short.
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,6 +38,8 @@ class ContentSystem final : public WorldSystem {
   void SetLastResult(LoadResult result) { lastResult_ = std::move(result); }
 
   void Enqueue(std::shared_ptr<AsyncLoadState> load) { loads_.push_back(std::move(load)); }
+  // How long a step goes on reading files after its first (0: one file a step).
+  void SetReadingTimePerStep(double seconds) { readingSec_ = seconds; }
   void Render() override;
 
  private:
@@ -44,7 +48,8 @@ class ContentSystem final : public WorldSystem {
   std::string activeScene_;
   LoadResult lastResult_;
   std::deque<std::shared_ptr<AsyncLoadState>> loads_;
-  float stepCreditSec_ = 0;  // real seconds owed to the running load, at most one step's
+  float stepCreditSec_ = 0;  // real seconds owed to the running load, at most two steps'
+  double readingSec_ = 0.004;
 };
 
 // Builds the scene `name` and, when nothing is wrong, replaces the world's scene with it.

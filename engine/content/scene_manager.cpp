@@ -1,5 +1,7 @@
 #include "engine/content/scene_manager.h"
 
+#include <algorithm>
+
 #include "engine/content/async_load.h"
 #include "engine/content/content_system.h"
 #include "engine/core/log.h"
@@ -56,6 +58,12 @@ AsyncOperation SceneManager::LoadSceneAsync(std::string_view name) {
   auto state = std::make_shared<content_detail::AsyncLoadState>(std::string(name));
   content_detail::ContentSystem::Of(*world).Enqueue(state);
   return AsyncOperation(std::move(state));
+}
+
+void SceneManager::SetReadingTimePerStep(double milliseconds) {
+  if (World* world = World::TryCurrent()) {
+    content_detail::ContentSystem::Of(*world).SetReadingTimePerStep(std::max(milliseconds, 0.0) / 1000);
+  }
 }
 
 const std::string& SceneManager::ActiveSceneName() {

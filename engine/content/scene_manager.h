@@ -9,14 +9,15 @@
 //   op.isDone()                             // the new scene has replaced the old one
 //
 // A background load does one step per frame, at the end of the frame (after drawing,
-// before deferred destruction): the first step reads the scene file, each further step one
-// template file the scene needs; progress climbs to 0.9. In the first frame after that in
-// which activation is allowed, the scene is built and replaces the old one: the old scene's
-// objects are destroyed (objects kept with World::DontDestroyOnLoad and templates stay, as
-// does static state), awake and enable run for the new scene's objects and start before
-// their first frame step; progress is then 1 and the load is done. Loads queue and run one
-// at a time. A load that fails is done at once, leaves the old scene running, logs each
-// problem as an error line and keeps them in result().
+// before deferred destruction): a step reads files for up to 4 ms (at least one), the
+// scene file first, then the template files the scene needs; progress climbs to 0.9. In
+// the first frame after that in which activation is allowed, the scene is built and
+// replaces the old one: the old scene's objects are destroyed (objects kept with
+// World::DontDestroyOnLoad and templates stay, as does static state), awake and enable
+// run for the new scene's objects and start before their first frame step; progress is
+// then 1 and the load is done. Loads queue and run one at a time. A load that fails is
+// done at once, leaves the old scene running, logs each problem as an error line and
+// keeps them in result().
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ class SceneManager {
   static LoadResult LoadScene(std::string_view name);
   // Starts a background load (see above); safe to call from game code.
   static AsyncOperation LoadSceneAsync(std::string_view name);
+  // How long a step of a background load on the current world may go on reading files
+  // after its first (default 4 ms; 0: one file a step).
+  static void SetReadingTimePerStep(double milliseconds);
   // The scene the current world loaded last ("" before any).
   [[nodiscard]] static const std::string& ActiveSceneName();
   // The result of the latest load on the current world, immediate or background (ok

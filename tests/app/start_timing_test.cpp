@@ -48,6 +48,8 @@ class StartTimingTest : public ::testing::Test {
     Prefs::SetString(GPDR::ConsentStorageKey, "SAVED");
     Random::Seed(3);
     world = std::make_unique<World>();
+    // The whole scene read in one step, however busy the machine: every start the same.
+    SceneManager::SetReadingTimePerStep(60000);
     ASSERT_TRUE(SceneManager::LoadScene("Loading").ok);
   }
   // The frame on which --timing calls the game playable (0: not within the limit).

@@ -62,6 +62,7 @@ TEST_F(SceneManagerTest, AHeldLoadWaitsAtNinetyPercentThenReplacesTheScene) {
   Ref<GameObject> enemyTemplate = Content::LoadTemplate(world, "Enemy", r);
   ASSERT_TRUE(old && enemyTemplate);
 
+  SceneManager::SetReadingTimePerStep(0);  // a file a frame, to follow the progress
   AsyncOperation op = SceneManager::LoadSceneAsync("Second");
   op.SetAllowSceneActivation(false);
   EXPECT_FALSE(op.isDone());
@@ -71,7 +72,7 @@ TEST_F(SceneManagerTest, AHeldLoadWaitsAtNinetyPercentThenReplacesTheScene) {
     world.Tick(kFrameSec);
     progress.push_back(op.progress());
   }
-  // Reading takes a frame per file, rising to 0.9, where it waits.
+  // Reading takes a frame per file here, rising to 0.9, where it waits.
   EXPECT_GT(progress[0], 0.0f);
   EXPECT_LT(progress[0], progress[1]);
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
@@ -98,6 +99,44 @@ TEST_F(SceneManagerTest, AHeldLoadWaitsAtNinetyPercentThenReplacesTheScene) {
   Recorder::log.clear();
   world.Tick(kFrameSec);
   EXPECT_EQ(Recorder::log, (std::vector<std::string>{"start new", "start enemy", "start crate"}));
+}
+
+TEST_F(SceneManagerTest, AStepReadsFilesForItsReadingTimeAndPacedFramesStepEveryFrame) {
+  // Time enough for every file of the scene: all are read in the first frame.
+  SceneManager::SetReadingTimePerStep(60000);
+  AsyncOperation op = SceneManager::LoadSceneAsync("Second");
+  world.Tick(kFrameSec);
+  EXPECT_FLOAT_EQ(op.progress(), 0.9f);
+  world.Tick(kFrameSec);
+  ASSERT_TRUE(op.isDone());
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");
+
+  // A file a step: four files (the scene and three templates new to the world).
+  SceneManager::SetReadingTimePerStep(0);
+  auto writeScene = [&](const std::string& name) {
+    std::string objects;
+    for (const char* part : {"A", "B", "C"}) {
+      content.Write("templates/" + name + part + ".json", R"({"components": {}})");
+      objects += std::string(objects.empty() ? "" : ", ") + R"({"instance": ")" + name + part + R"("})";
+    }
+    content.Write("scenes/" + name + ".json", R"({"objects": [)" + objects + "]}");
+  };
+  auto framesToRead = [&](const std::string& name, float frameSec) {
+    writeScene(name);
+    AsyncOperation load = SceneManager::LoadSceneAsync(name);
+    int frames = 0;
+    for (; frames < 200 && load.progress() < 0.9f; ++frames) world.Tick(frameSec);
+    for (int i = 0; i < 10 && !load.isDone(); ++i) world.Tick(kFrameSec);
+    EXPECT_TRUE(load.isDone() && load.result().ok) << load.result().Summary();
+    return frames;
+  };
+  // Frames paced at the display's rate come a little early now and then: each still
+  // takes its step.
+  EXPECT_EQ(framesToRead("Paced", kFrameSec * 0.97f), 4);
+  // Much faster frames take a step per 60th of a second.
+  const int fast = framesToRead("Fast", kFrameSec / 20);
+  EXPECT_GE(fast, 3 * 18);
+  EXPECT_LE(fast, 4 * 20);
 }
 
 TEST_F(SceneManagerTest, LoadsRunByThemselvesOneAfterAnother) {

@@ -81,12 +81,13 @@ class ScreenProbe final : public Component {
 };
 
 // A scene "From" holding both screens (disabled unless asked) and a scene "To" that needs
-// three template files, so its load takes four frames of reading.
+// three template files, so its load takes four frames of reading at a file a frame.
 class LoadingScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app::RegisterAllComponents();
     Prefs::OpenInMemory();
+    SceneManager::SetReadingTimePerStep(0);  // the percentages between 0 and 100 show
     root.Write("templates/Block1.json", R"({"name": "Block1"})");
     root.Write("templates/Block2.json", R"({"name": "Block2"})");
     root.Write("templates/Block3.json", R"({"name": "Block3"})");
