@@ -11,10 +11,16 @@
 //                          and shown (offscreen on Mesa's software renderer here): frames
 //                          per second, p99 frame time and the share of frames over 1/60 s;
 //                          as the game draws it (shadows:1) and with shadows off (shadows:0)
+//   WindowedSteadyPlay     the same window, 600 frames of level 0's play after 120 frames
+//                          of warm-up (the course laid, the first section shown): frames
+//                          per second of steady play alone and the process's CPU time per
+//                          frame (the software renderer's threads included), for repeated
+//                          runs (bench/windowed_fps.sh takes the median of several)
 //
 // The windowed benchmark needs a display or SDL_VIDEODRIVER=offscreen; without one it is
 // skipped.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,14 +132,50 @@ void BM_GameFrameCpuNullDraw(benchmark::State& state) { FrameCpu(state, true); }
 BENCHMARK(BM_GameFrameCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GameFrameCpuNullDraw)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void BM_Windowed720x1280(benchmark::State& state) {
+// CPU time of the whole process, the GL driver's threads included (software rendering).
+double ProcessCpuSec() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// 720×1280 pixels, swaps not paced: the frame rate is what the drawing costs.
+std::unique_ptr<Window> OpenBenchWindow(std::string* why) {
   WindowDesc desc;
   desc.width = 720;
   desc.height = 1280;
   desc.vsync = false;
   desc.highDpi = false;
+  return Window::Open(desc, why);
+}
+
+// The bot's game drawn in the window, shadows on or off, for one benchmark iteration;
+// `frames(game, frame)` plays it, `frame()` being one frame ticked, drawn and shown. The GL objects go while the context exists.
+template <class PlayFrames>
+void PlayInWindow(Window& window, bool shadows, PlayFrames&& frames) {
+  const float shadowDistance = QualitySettings::shadowDistance;
+  {
+    BotGame game(true);
+    if (!shadows) QualitySettings::shadowDistance = 0;
+    RenderSystem& rs = RenderSystem::Of(game.world);
+    rs.SetBackend(window.CreateBackend());
+    rs.SetScreenSize(window.drawableWidth(), window.drawableHeight());
+    auto frame = [&] {
+      window.PumpEvents(game.world.input());
+      game.bot->BeforeFrame();
+      game.world.Tick(kFrameSec);
+      window.SwapBuffers();
+    };
+    frames(game, frame);
+    rs.SetBackend(nullptr);
+  }
+  QualitySettings::shadowDistance = shadowDistance;
+}
+
+void BM_Windowed720x1280(benchmark::State& state) {
   std::string why;
-  std::unique_ptr<Window> window = Window::Open(desc, &why);
+  std::unique_ptr<Window> window = OpenBenchWindow(&why);
   if (window == nullptr) {
     state.SkipWithError(("no window: " + why).c_str());
     return;
@@ -141,26 +183,17 @@ void BM_Windowed720x1280(benchmark::State& state) {
   std::vector<double> ms;
   double wall = 0;
   for (auto _ : state) {
-    const float shadowDistance = QualitySettings::shadowDistance;
-    BotGame game(true);
-    if (state.range(0) == 0) QualitySettings::shadowDistance = 0;
-    RenderSystem& rs = RenderSystem::Of(game.world);
-    rs.SetBackend(window->CreateBackend(&why));
-    rs.SetScreenSize(window->drawableWidth(), window->drawableHeight());
-    ms.clear();
-    ms.reserve(4000);
-    const auto begin = Clock::now();
-    while (!game.Solved(1) && game.PlaySec() < kGiveUpSec) {
-      const auto start = Clock::now();
-      window->PumpEvents(game.world.input());
-      game.bot->BeforeFrame();
-      game.world.Tick(kFrameSec);
-      window->SwapBuffers();
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    wall += std::chrono::duration<double>(Clock::now() - begin).count();
-    rs.SetBackend(nullptr);  // the GL objects go while the context exists
-    QualitySettings::shadowDistance = shadowDistance;
+    PlayInWindow(*window, state.range(0) != 0, [&](BotGame& game, auto&& frame) {
+      ms.clear();
+      ms.reserve(4000);
+      const auto begin = Clock::now();
+      while (!game.Solved(1) && game.PlaySec() < kGiveUpSec) {
+        const auto start = Clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      wall += std::chrono::duration<double>(Clock::now() - begin).count();
+    });
   }
   const double frames = static_cast<double>(ms.size());
   const auto slow = std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; });
@@ -169,6 +202,40 @@ void BM_Windowed720x1280(benchmark::State& state) {
   state.counters["over_16.7ms_pct"] = frames > 0 ? 100.0 * static_cast<double>(slow) / frames : 0;
 }
 BENCHMARK(BM_Windowed720x1280)->Arg(1)->Arg(0)->ArgNames({"shadows"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_WindowedSteadyPlay(benchmark::State& state) {
+  constexpr int kWarmUp = 120, kMeasured = 600;
+  std::string why;
+  std::unique_ptr<Window> window = OpenBenchWindow(&why);
+  if (window == nullptr) {
+    state.SkipWithError(("no window: " + why).c_str());
+    return;
+  }
+  std::vector<double> ms;
+  double wall = 0, cpu = 0;
+  for (auto _ : state) {
+    PlayInWindow(*window, state.range(0) != 0, [&](BotGame&, auto&& frame) {
+      for (int i = 0; i < kWarmUp; ++i) frame();
+      ms.clear();
+      ms.reserve(kMeasured);
+      const auto begin = Clock::now();
+      const double cpuBegin = ProcessCpuSec();
+      for (int i = 0; i < kMeasured; ++i) {
+        const auto start = Clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      wall += std::chrono::duration<double>(Clock::now() - begin).count();
+      cpu += ProcessCpuSec() - cpuBegin;
+    });
+  }
+  const double frames = static_cast<double>(ms.size()) * static_cast<double>(state.iterations());
+  state.counters["fps"] = wall > 0 ? frames / wall : 0;
+  state.counters["cpu_ms"] = frames > 0 ? 1000 * cpu / frames : 0;
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+}
+BENCHMARK(BM_WindowedSteadyPlay)->Arg(1)->Arg(0)->ArgNames({"shadows"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace qd

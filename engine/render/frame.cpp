@@ -17,6 +17,10 @@ void FrameData::Clear() {
 
 bool PostFilterDraws(const FrameData& frame) { return frame.post && !(frame.colorFilter == Color::White()); }
 bool PostVignetteDraws(const FrameData& frame) { return frame.post && frame.vignetteIntensity > 0; }
+bool PostInOneDraw(const FrameData& frame) {
+  const Color& v = frame.vignetteColor;
+  return PostFilterDraws(frame) && PostVignetteDraws(frame) && v.r == 0 && v.g == 0 && v.b == 0;
+}
 
 RenderStats CountDrawCalls(const FrameData& frame) {
   RenderStats s;
@@ -33,7 +37,11 @@ RenderStats CountDrawCalls(const FrameData& frame) {
     }
     s.drawCalls += static_cast<int>(frame.opaque.size() + frame.transparent.size());
     if (!frame.effects.empty()) ++s.drawCalls;
-    if (frame.post) s.drawCalls += (PostFilterDraws(frame) ? 1 : 0) + (PostVignetteDraws(frame) ? 1 : 0);
+    if (PostInOneDraw(frame)) {
+      ++s.drawCalls;
+    } else if (frame.post) {
+      s.drawCalls += (PostFilterDraws(frame) ? 1 : 0) + (PostVignetteDraws(frame) ? 1 : 0);
+    }
   }
   s.overlayDrawCalls = static_cast<int>(frame.overlay.commands().size());
   s.drawCalls += s.overlayDrawCalls;

@@ -105,8 +105,10 @@ struct RenderStats {
 
 // The draw calls `frame` takes, in the order above.
 [[nodiscard]] RenderStats CountDrawCalls(const FrameData& frame);
-// The post pass is up to two full-screen draws: the colour filter, then the vignette.
+// The post pass is drawn over the scene: one draw for the colour filter, one for the
+// vignette, or a single multiply when it has both and the vignette is black.
 [[nodiscard]] bool PostFilterDraws(const FrameData& frame);
 [[nodiscard]] bool PostVignetteDraws(const FrameData& frame);
+[[nodiscard]] bool PostInOneDraw(const FrameData& frame);
 
 }  // namespace qd

@@ -9,7 +9,9 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -25,10 +27,11 @@ namespace {
 
 // ==== 1. Programs and GPU resources =====================================================
 
-GLuint Compile(GLenum kind, const char* preamble, const char* source, std::string* error) {
+// `defines` (lines of #define) go between the version line and the source.
+GLuint Compile(GLenum kind, const char* preamble, const char* defines, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
-  const char* parts[] = {preamble, source};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[] = {preamble, defines, source};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -42,10 +45,11 @@ GLuint Compile(GLenum kind, const char* preamble, const char* source, std::strin
   return s;
 }
 
-GLuint Link(const char* preamble, const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, preamble, vertex, error);
+GLuint Link(const char* preamble, const char* vertex, const char* fragment, std::string* error,
+            const char* defines = "") {
+  GLuint vs = Compile(GL_VERTEX_SHADER, preamble, defines, vertex, error);
   if (vs == 0) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, preamble, defines, fragment, error);
   if (fs == 0) {
     glDeleteShader(vs);
     return 0;
@@ -68,11 +72,42 @@ GLuint Link(const char* preamble, const char* vertex, const char* fragment, std:
   return p;
 }
 
+// The mesh program's variants, linked when first drawn with.
+struct MeshVariant {
+  bool unlit = false, shadows = false, gradient = false;
+  int fog = 0;  // 0 none, 1 linear, 2 exponential, 3 squared
+  [[nodiscard]] int Key() const { return (unlit ? 1 : 0) | (shadows ? 2 : 0) | (gradient ? 4 : 0) | fog << 3; }
+};
+constexpr int kMeshVariants = 32;
+
 struct MeshProgram {
   GLuint id = 0;
-  GLint viewProj, shadowVP, gradient, boundsY, unlit, hasLight, shadows, lightDir, lightColor, ambient, shadowMap;
-  GLint fogMode, fogColor, fogParams, cameraPos;
+  GLint viewProj = -1, shadowVP = -1, boundsY = -1, lightDir = -1, lightColor = -1, ambient = -1, shadowMap = -1;
+  GLint fogColor = -1, fogParams = -1, cameraPos = -1;
+  uint64_t frameSet = 0;  // the frame whose scene uniforms it holds
+  bool failed = false;
 };
+
+bool LinkMeshProgram(const char* preamble, MeshVariant v, MeshProgram& m, std::string* error) {
+  std::string defines = "#define QD_FOG " + std::to_string(v.fog) + "\n";
+  if (v.unlit) defines += "#define QD_UNLIT\n";
+  if (v.shadows) defines += "#define QD_SHADOWS\n";
+  if (v.gradient) defines += "#define QD_GRADIENT\n";
+  m.id = Link(preamble, glsl::kMeshVertex, glsl::kMeshFragment, error, defines.c_str());
+  if (m.id == 0) return false;
+  auto loc = [&m](const char* n) { return glGetUniformLocation(m.id, n); };
+  m.viewProj = loc("uViewProj");
+  m.shadowVP = loc("uShadowVP");
+  m.boundsY = loc("uBoundsY");
+  m.lightDir = loc("uLightDir");
+  m.lightColor = loc("uLightColor");
+  m.ambient = loc("uAmbient");
+  m.shadowMap = loc("uShadowMap");
+  m.fogColor = loc("uFogColor");
+  m.fogParams = loc("uFogParams");
+  m.cameraPos = loc("uCameraPos");
+  return true;
+}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -118,6 +153,7 @@ class GlBackend final : public RenderBackend {
   void BindInstances(GLuint buffer, uint32_t firstInstance);
   void DrawBatch(const DrawBatch& b, bool shadowPass);
   void SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog);
+  MeshProgram* UseMeshProgram(MeshVariant v, const FrameData& f);
   void ShadowPass(const FrameData& f);
   void ScenePass(const FrameData& f);
   void EffectPass(const FrameData& f);
@@ -125,7 +161,9 @@ class GlBackend final : public RenderBackend {
   void OverlayPass(const FrameData& f);
   static void QueryGraphicsMemory();
 
-  MeshProgram mesh_{};
+  std::array<MeshProgram, kMeshVariants> meshPrograms_{};
+  const char* preamble_ = nullptr;
+  uint64_t frameNumber_ = 0;
   GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
   GLint postVignette_ = -1, postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
@@ -153,7 +191,8 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &m.ebo);
   }
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
-  for (GLuint p : {mesh_.id, shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_}) {
+  for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
+  for (GLuint p : {shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_}) {
     glDeleteProgram(p);
   }
   for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glDeleteBuffers(1, &b->id);
@@ -175,33 +214,21 @@ bool GlBackend::Init(std::string* error) {
     return false;
   }
   const char* pre = context.es ? glsl::kEsPreamble : glsl::kDesktopPreamble;
-  mesh_.id = Link(pre, glsl::kMeshVertex, glsl::kMeshFragment, error);
+  preamble_ = pre;
+  // The variants with the most code, linked now so that a shader fault shows at start-up.
+  for (MeshVariant v : {MeshVariant{false, true, true, 3}, MeshVariant{true, false, true, 3}}) {
+    if (!LinkMeshProgram(pre, v, meshPrograms_[static_cast<size_t>(v.Key())], error)) return false;
+  }
   shadowProgram_ = Link(pre, glsl::kShadowVertex, glsl::kShadowFragment, error);
   backgroundProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kBackgroundFragment, error);
   postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
-  if (mesh_.id == 0 || shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
+  if (shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
       overlayProgram_ == 0) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  const GLuint m = mesh_.id;
-  mesh_.viewProj = loc(m, "uViewProj");
-  mesh_.shadowVP = loc(m, "uShadowVP");
-  mesh_.gradient = loc(m, "uGradient");
-  mesh_.boundsY = loc(m, "uBoundsY");
-  mesh_.unlit = loc(m, "uUnlit");
-  mesh_.hasLight = loc(m, "uHasLight");
-  mesh_.shadows = loc(m, "uShadows");
-  mesh_.lightDir = loc(m, "uLightDir");
-  mesh_.lightColor = loc(m, "uLightColor");
-  mesh_.ambient = loc(m, "uAmbient");
-  mesh_.shadowMap = loc(m, "uShadowMap");
-  mesh_.fogMode = loc(m, "uFogMode");
-  mesh_.fogColor = loc(m, "uFogColor");
-  mesh_.fogParams = loc(m, "uFogParams");
-  mesh_.cameraPos = loc(m, "uCameraPos");
   shadowVP_ = loc(shadowProgram_, "uShadowVP");
   bgTop_ = loc(backgroundProgram_, "uTop");
   bgBottom_ = loc(backgroundProgram_, "uBottom");
@@ -377,14 +404,46 @@ void GlBackend::DrawBatch(const qd::DrawBatch& b, bool shadowPass) {
   if (shadowPass) ++counting_.shadowDrawCalls;
 }
 
+int FogModeOf(const FrameData& f, bool fog) {
+  const RenderSettings& s = f.settings;
+  if (!fog || !s.fog) return 0;
+  return s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3);
+}
+
 void GlBackend::SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog) {
   const RenderSettings& s = f.settings;
-  int mode = 0;
-  if (fog && s.fog) mode = s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3);
-  glUniform1i(modeLoc, mode);
+  if (modeLoc >= 0) glUniform1i(modeLoc, FogModeOf(f, fog));
   glUniform3f(colorLoc, s.fogColor.r, s.fogColor.g, s.fogColor.b);
   glUniform3f(paramsLoc, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
   glUniform3f(camLoc, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+}
+
+// The variant's program in use, its scene uniforms set for this frame; null when it
+// does not link (logged once).
+MeshProgram* GlBackend::UseMeshProgram(MeshVariant v, const FrameData& f) {
+  MeshProgram& m = meshPrograms_[static_cast<size_t>(v.Key())];
+  if (m.failed) return nullptr;
+  if (m.id == 0) {
+    std::string why;
+    if (!LinkMeshProgram(preamble_, v, m, &why)) {
+      m.failed = true;
+      Log::Error("render: a mesh shader variant did not build: " + why);
+      return nullptr;
+    }
+  }
+  glUseProgram(m.id);
+  if (m.frameSet == frameNumber_) return &m;
+  m.frameSet = frameNumber_;
+  glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
+  glUniformMatrix4fv(m.shadowVP, 1, GL_FALSE, &f.shadowViewProjection[0][0]);
+  glUniform3f(m.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+  const Color light = f.hasLight ? f.lightColor : Color::Black();
+  glUniform3f(m.lightColor, light.r, light.g, light.b);
+  const Color& amb = f.settings.ambientLight;
+  glUniform3f(m.ambient, amb.r, amb.g, amb.b);
+  glUniform1i(m.shadowMap, 1);
+  SetFog(-1, m.fogColor, m.fogParams, m.cameraPos, f, v.fog != 0);
+  return &m;
 }
 
 void GlBackend::ShadowPass(const FrameData& f) {
@@ -434,17 +493,8 @@ void GlBackend::ScenePass(const FrameData& f) {
   }
   if (f.opaque.empty() && f.transparent.empty()) return;
   instances_.Upload(f.instances.data(), f.instances.size() * sizeof(InstanceData));
-  glUseProgram(mesh_.id);
-  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
-  glUniformMatrix4fv(mesh_.shadowVP, 1, GL_FALSE, &f.shadowViewProjection[0][0]);
-  glUniform1i(mesh_.hasLight, f.hasLight ? 1 : 0);
-  glUniform3f(mesh_.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-  glUniform3f(mesh_.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-  const Color& amb = f.settings.ambientLight;
-  glUniform3f(mesh_.ambient, amb.r, amb.g, amb.b);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(mesh_.shadowMap, 1);
   glActiveTexture(GL_TEXTURE0);
 
   glEnable(GL_DEPTH_TEST);
@@ -452,23 +502,20 @@ void GlBackend::ScenePass(const FrameData& f) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   auto drawList = [&](const std::vector<qd::DrawBatch>& list) {
-    const Material* current = nullptr;
-    int currentShadows = -1;
+    int currentKey = -1;
+    MeshProgram* program = nullptr;
     for (const qd::DrawBatch& b : list) {
-      if (b.material != current) {
-        current = b.material;
-        glUniform1i(mesh_.unlit, current->unlit ? 1 : 0);
-        glUniform1i(mesh_.gradient, current->gradient ? 1 : 0);
-        SetFog(mesh_.fogMode, mesh_.fogColor, mesh_.fogParams, mesh_.cameraPos, f, current->fog);
+      const Material& m = *b.material;
+      const MeshVariant v{m.unlit, !m.unlit && f.shadows && f.hasLight && b.receiveShadows, m.gradient,
+                          FogModeOf(f, m.fog)};
+      if (v.Key() != currentKey) {
+        currentKey = v.Key();
+        program = UseMeshProgram(v, f);
       }
-      const int shadows = f.shadows && b.receiveShadows ? 1 : 0;
-      if (shadows != currentShadows) {
-        currentShadows = shadows;
-        glUniform1i(mesh_.shadows, shadows);
-      }
-      if (current->gradient) {
+      if (program == nullptr) continue;
+      if (m.gradient) {
         const Bounds& bb = b.mesh->bounds();
-        glUniform2f(mesh_.boundsY, bb.min().y, bb.max().y);
+        glUniform2f(program->boundsY, bb.min().y, bb.max().y);
       }
       DrawBatch(b, false);
     }
@@ -478,7 +525,6 @@ void GlBackend::ScenePass(const FrameData& f) {
   drawList(f.opaque);
   if (!f.transparent.empty()) {
     EffectPass(f);
-    glUseProgram(mesh_.id);
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -515,6 +561,17 @@ void GlBackend::PostPass(const FrameData& f) {
   glEnable(GL_BLEND);
   glUseProgram(postProgram_);
   glBindVertexArray(emptyVao_);
+  if (PostInOneDraw(f)) {
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    glUniform1i(postVignette_, 2);
+    glUniform3f(postFilter_, f.colorFilter.r, f.colorFilter.g, f.colorFilter.b);
+    glUniform1f(postIntensity_, f.vignetteIntensity);
+    glUniform1f(postSmoothness_, f.vignetteSmoothness);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++counting_.drawCalls;
+    glDisable(GL_BLEND);
+    return;
+  }
   if (PostFilterDraws(f)) {
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glUniform1i(postVignette_, 0);
@@ -560,6 +617,7 @@ void GlBackend::OverlayPass(const FrameData& f) {
 
 void GlBackend::DrawFrame(const FrameData& f) {
   FreeReleased();
+  ++frameNumber_;
   counting_ = RenderStats{};
   width_ = f.width;
   height_ = f.height;

@@ -6,6 +6,11 @@
 //
 // Packed colours arrive as four normalised bytes in memory order A B G R (0xRRGGBBAA
 // stored little-endian), hence the .wzyx swizzles.
+//
+// The mesh shaders come in variants chosen by defines put after the version line
+// (QD_UNLIT, QD_SHADOWS, QD_GRADIENT, QD_FOG 0-3) rather than by uniform branches: a
+// software rasteriser such as llvmpipe runs both sides of every branch for every pixel,
+// so a shadow lookup or a fog curve left behind an `if` would still be paid for.
 
 namespace qd::glsl {
 
@@ -29,31 +34,39 @@ layout(location = 8) in vec4 iTop;
 layout(location = 9) in vec4 iBottom;
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
-uniform int uGradient;
 uniform vec2 uBoundsY;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+#ifdef QD_SHADOWS
 out vec4 vShadow;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
   vec4 c = iBase;
-  if (uGradient != 0) {
-    float t = clamp((aPos.y - uBoundsY.x) / max(uBoundsY.y - uBoundsY.x, 1e-5), 0.0, 1.0);
-    c *= mix(iBottom, iTop, t);
-  }
+#ifdef QD_GRADIENT
+  float t = clamp((aPos.y - uBoundsY.x) / max(uBoundsY.y - uBoundsY.x, 1e-5), 0.0, 1.0);
+  c *= mix(iBottom, iTop, t);
+#endif
   vColor = c;
+#ifdef QD_SHADOWS
   vShadow = uShadowVP * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Fog shared by meshes and effects: mode 0 none, 1 linear, 2 exponential, 3 squared.
+// Fog shared by meshes and effects: mode 0 none, 1 linear, 2 exponential, 3 squared;
+// fixed by QD_FOG where it is defined (meshes), a uniform otherwise (effects).
 #define QD_GLSL_FOG                                                              \
+  "#ifdef QD_FOG\n"                                                              \
+  "const int uFogMode = QD_FOG;\n"                                               \
+  "#else\n"                                                                      \
   "uniform int uFogMode;\n"                                                      \
+  "#endif\n"                                                                     \
   "uniform vec3 uFogColor;\n"                                                    \
   "uniform vec3 uFogParams;\n" /* start, end, density */                         \
   "uniform vec3 uCameraPos;\n"                                                   \
@@ -67,35 +80,36 @@ void main() {
   "  return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                            \
   "}\n"
 
+// Lit meshes: ambient plus the directional light (uLightColor black when there is none).
 inline constexpr const char* kMeshFragment = QD_GLSL_FOG R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vShadow;
 out vec4 oColor;
-uniform int uUnlit;
-uniform int uHasLight;
-uniform int uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef QD_SHADOWS
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
+// Outside the map (beyond the shadow distance) nothing is in shadow. The map's linear
+// comparison filter softens the edge over a texel at the cost of one lookup.
 float Shadow() {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-  return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+  float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+  bool outside = p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0;
+  return outside ? 1.0 : lit;
 }
+#endif
 void main() {
   vec3 c = vColor.rgb;
-  if (uUnlit == 0) {
-    vec3 light = uAmbient;
-    if (uHasLight != 0) {
-      float ndl = max(dot(normalize(vNormal), -uLightDir), 0.0);
-      if (ndl > 0.0 && uShadows != 0) ndl *= Shadow();
-      light += uLightColor * ndl;
-    }
-    c *= light;
-  }
+#ifndef QD_UNLIT
+  float ndl = max(dot(normalize(vNormal), -uLightDir), 0.0);
+#ifdef QD_SHADOWS
+  ndl *= Shadow();
+#endif
+  c *= uAmbient + uLightColor * ndl;
+#endif
   oColor = vec4(ApplyFog(c, vWorld), vColor.a);
 }
 )";
@@ -137,28 +151,35 @@ uniform vec4 uBottom;
 void main() { oColor = mix(uBottom, uTop, clamp(vUv.y, 0.0, 1.0)); }
 )";
 
-// Post pass, two blended draws (GLES has no dual-source blending): first the scene times
-// the colour filter (blend zero, source colour), then the vignette laid over it
-// (premultiplied: blend one, one minus source alpha).
-inline constexpr const char* kPostFragment = R"(
+// Post pass over the scene, blended: the scene times the colour filter (blend zero,
+// source colour); the vignette laid over it (premultiplied: blend one, one minus source
+// alpha); or both in that one multiply when the vignette is black (uVignette 2). GLES
+// has no dual-source blending for the general case in one draw.
+#define QD_GLSL_VIGNETTE                                                          \
+  "uniform float uIntensity;\n"                                                  \
+  "uniform float uSmoothness;\n"                                                 \
+  "float Vignette(vec2 uv) {\n"                                                  \
+  "  float r = length((uv - 0.5) * 2.0) * 0.70710678;\n" /* 0 centre, 1 corners */ \
+  "  return uIntensity * smoothstep(mix(0.75, 0.05, uSmoothness), 1.0, r);\n"    \
+  "}\n"
+
+inline constexpr const char* kPostFragment = QD_GLSL_VIGNETTE R"(
 in vec2 vUv;
 out vec4 oColor;
 uniform int uVignette;
 uniform vec3 uFilter;
-uniform float uIntensity;
-uniform float uSmoothness;
 uniform vec3 uVignetteColor;
 void main() {
   if (uVignette == 0) {
     oColor = vec4(uFilter, 1.0);
     return;
   }
-  float r = length((vUv - 0.5) * 2.0) * 0.70710678;  // 0 at the centre, 1 in the corners
-  float start = mix(0.75, 0.05, uSmoothness);
-  float a = uIntensity * smoothstep(start, 1.0, r);
-  oColor = vec4(uVignetteColor * a, a);
+  float a = Vignette(vUv);
+  oColor = uVignette == 2 ? vec4(uFilter * (1.0 - a), 1.0) : vec4(uVignetteColor * a, a);
 }
 )";
+
+#undef QD_GLSL_VIGNETTE
 
 // ---- effects: particles and lines ------------------------------------------------
 

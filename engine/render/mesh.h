@@ -10,6 +10,7 @@
 // one (combining, generated geometry) fills a fresh Mesh and then shares it. Every change
 // moves version() on, so a GPU backend knows when to upload again.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +53,10 @@ class Mesh {
   Mesh& operator=(const Mesh& other);
 
   std::string name;
+  // A coarser mesh of the same shape and sub-meshes, drawn into the shadow map in this
+  // one's place: a shadow a few texels wide does not show the facets, and the shadow
+  // pass then costs a fraction of the triangles. The round built-in shapes carry one.
+  std::shared_ptr<const Mesh> shadowProxy;
 
   [[nodiscard]] uint64_t id() const { return id_; }
   [[nodiscard]] uint64_t version() const { return version_; }

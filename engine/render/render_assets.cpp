@@ -9,15 +9,21 @@ namespace {
 
 constexpr const char* kBuiltinMeshes[] = {"box", "sphere", "capsule", "cylinder", "plane", "quad"};
 
+std::shared_ptr<const Mesh> WithShadowProxy(Mesh mesh, Mesh coarse) {
+  coarse.name = mesh.name + " (shadow)";
+  mesh.shadowProxy = std::make_shared<const Mesh>(std::move(coarse));
+  return std::make_shared<const Mesh>(std::move(mesh));
+}
+
 struct Builtins {
   std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
   std::shared_ptr<const Material> defaultMaterial;
 
   Builtins() {
     meshes["box"] = std::make_shared<const Mesh>(primitives::Box());
-    meshes["sphere"] = std::make_shared<const Mesh>(primitives::Sphere());
-    meshes["capsule"] = std::make_shared<const Mesh>(primitives::Capsule());
-    meshes["cylinder"] = std::make_shared<const Mesh>(primitives::Cylinder());
+    meshes["sphere"] = WithShadowProxy(primitives::Sphere(), primitives::Sphere(10, 6));
+    meshes["capsule"] = WithShadowProxy(primitives::Capsule(), primitives::Capsule(10, 3));
+    meshes["cylinder"] = WithShadowProxy(primitives::Cylinder(), primitives::Cylinder(10));
     meshes["plane"] = std::make_shared<const Mesh>(primitives::Plane());
     meshes["quad"] = std::make_shared<const Mesh>(primitives::Quad());
     auto m = std::make_shared<Material>();

@@ -236,7 +236,12 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
       const Material* material =
           r->materials.empty() ? defaultMaterial_.get() : r->materials[static_cast<size_t>(s)].get();
       if (material == nullptr) material = defaultMaterial_.get();
-      if (casts) shadowItems_.push_back(ShadowItem{mesh->id(), s, mirrored, mesh, model});
+      if (casts) {
+        const Mesh* caster = mesh->shadowProxy != nullptr && mesh->shadowProxy->subMeshCount() == mesh->subMeshCount()
+                                 ? mesh->shadowProxy.get()
+                                 : mesh;
+        shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model});
+      }
       if (!visible) continue;
       InstanceData inst;
       inst.model = model;

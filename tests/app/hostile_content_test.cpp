@@ -105,7 +105,7 @@ const std::vector<Case>& Cases() {
          Level0(j)["randomCreation"] = true;
          Level0(j)["numOfSections"] = 100000;
        },
-       "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/numOfSections", "is outside 0 to 500"},
+       "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/numOfSections", "is outside 0 to 1000"},
       {"a section without a template", "templates/LevelConfig.json",
        [](Json& j) { Level0(j)["sectionEnviroments"][0]["sectionPrefabs"] = nullptr; }, "templates/LevelConfig.json",
        "/components/GameMgr/levelsData/0/sectionEnviroments/0/sectionPrefabs", "no section template"},

@@ -51,7 +51,7 @@ float SpanRad(float degrees) { return std::max(std::fabs(degrees) * kDeg2Rad, kM
 }  // namespace
 
 void Scene::ConnectWaitingJoints() {
-  for (auto& j : joints_) {
+  for (const auto& j : joints_.items()) {
     if (!j->constraint) Connect(*j);
   }
 }
@@ -132,7 +132,7 @@ void Scene::Disconnect(JointProxy& j) {
 }
 
 void Scene::DisconnectJointsOf(const BodyProxy& b) {
-  for (auto& j : joints_) {
+  for (const auto& j : joints_.items()) {
     if (j->a == &b || j->b == &b) Disconnect(*j);
   }
 }

@@ -242,6 +242,50 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 0);
 }
 
+// A character (a capsule body and a sphere head, as the game's rigs are built) standing
+// in a slanting light: the floor where its shadow falls is dark, the floor on its other
+// side lit, and the shadow map was drawn from the shapes' coarse shadow meshes.
+TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseShadowMeshes) {
+  camera->transform().SetPosition({0, 6, -8});
+  camera->transform().LookAt({0, 0.5f, 0});
+  auto lit = std::make_shared<Material>();
+  lit->name = "lit";
+  Put(RenderAssets::FindMesh("plane"), {lit}, {0, 0, 0});
+  Put(RenderAssets::FindMesh("capsule"), {lit}, {0, 1, 0});
+  Put(RenderAssets::FindMesh("sphere"), {lit}, {0, 2.3f, 0}, 0.6f);
+  GameObject& sun = world.CreateObject("Sun");
+  sun.AddComponent<Light>();
+  sun.transform().SetEulerAngles({45, 90, 0});
+  RenderSystem::Of(world).settings().ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
+
+  const PixelImage img = Render("character-shadow");
+  const Vec3 d = sun.transform().forward();
+  ASSERT_LT(d.y, -0.5f);
+  auto floorBelowAlongLight = [&](Vec3 from, float sign) {
+    const Vec3 p = from + sign * d * (from.y / -d.y);
+    return Vec3{p.x, 0, p.z};
+  };
+  for (float height : {0.6f, 1.2f, 1.8f}) {
+    const Vec3 body{0, height, 0};
+    const Color shadowed = At(img, floorBelowAlongLight(body, 1));
+    const Color open = At(img, floorBelowAlongLight(body, -1));
+    EXPECT_LT(Brightness(shadowed), 0.6f * Brightness(open)) << "height " << height;
+    EXPECT_NEAR(shadowed.r, 0.3f, 0.06f) << "height " << height << ": ambient only in the shadow";
+  }
+  const Color headShadow = At(img, floorBelowAlongLight({0, 2.3f, 0}, 1));
+  EXPECT_NEAR(headShadow.r, 0.3f, 0.06f);
+
+  int coarse = 0;
+  for (const DrawBatch& b : RenderSystem::Of(world).lastFrame().shadowCasters) {
+    EXPECT_TRUE(b.mesh->name == "plane" || b.mesh->name.ends_with("(shadow)")) << b.mesh->name;
+    if (b.mesh->name.ends_with("(shadow)")) {
+      ++coarse;
+      EXPECT_LT(b.mesh->GetTriangles(0).size(), RenderAssets::FindMesh("capsule")->GetTriangles(0).size() / 4);
+    }
+  }
+  EXPECT_EQ(coarse, 2);
+}
+
 TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {
   auto lit = std::make_shared<Material>();
   for (int i = 0; i < 50; ++i) {
