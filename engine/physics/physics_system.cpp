@@ -37,4 +37,6 @@ PhysicsSystem::Counts PhysicsSystem::counts() {
 
 long PhysicsSystem::BulletAllocationCount() { return physics_detail::BulletAllocationCount(); }
 
+void PhysicsSystem::RefillMemoryStock() { physics_detail::RefillBulletStock(); }
+
 }  // namespace qd

@@ -60,6 +60,11 @@ class PhysicsSystem final : public WorldSystem {
 
   // Heap blocks Bullet has asked for in this process (for allocation checks).
   [[nodiscard]] static long BulletAllocationCount();
+  // The simulation's memory is recycled from a stock of free blocks made up front. A course
+  // that holds more bodies at once than any before it draws the stock down; call this where
+  // a pause in play is expected (a new course being laid) to top it up again, so that play
+  // itself never reaches the heap.
+  static void RefillMemoryStock();
 
   [[nodiscard]] physics_detail::Scene& scene() { return *scene_; }
 

@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scratch.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
 #include "engine/services/ads_system.h"
@@ -274,6 +275,9 @@ void GameMgr::CreateSection() {
   courseColoured = true;
   LayWithinFrameBudget();
   if (sectionsToLay() > 0) StartCoroutine(LayCourse(courseId));
+  // A new course is a pause in play: the physics gets back its stock of memory for the
+  // bodies this course will wake.
+  PhysicsSystem::RefillMemoryStock();
   Ads::Get().LoadInterstitialAd();
 }
 

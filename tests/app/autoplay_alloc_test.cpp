@@ -82,16 +82,18 @@ class BotGame {
   BotGame(const BotGame&) = delete;
   BotGame& operator=(const BotGame&) = delete;
 
-  // One frame; returns the allocations made inside the game's frame.
+  // One frame; returns the allocations made inside the game's frame. Bullet's are counted
+  // over the bot's turn too: its rays bring the bodies the game woke into the simulation.
   long Frame() {
+    const long bulletBefore = BulletAllocations();
     test::PauseAllocationTrace(true);
     bot->BeforeFrame();
     test::PauseAllocationTrace(false);
-    const long before = HeapAllocations();
-    const long bulletBefore = BulletAllocations();
+    const long oursBefore = test::AllocationCount();
     world.Tick(kFrameSec);
-    bulletInFrames += BulletAllocations() - bulletBefore;
-    return HeapAllocations() - before;
+    const long bullet = BulletAllocations() - bulletBefore;
+    bulletInFrames += bullet;
+    return test::AllocationCount() - oursBefore + bullet;
   }
   // Plays until `done` holds or `maxFrames` have passed; false when time ran out.
   template <class F>
@@ -146,11 +148,9 @@ TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesNothingOfOurs) {
   // None of ours, the boss's generated name included.
   EXPECT_EQ(count.allocations - bullet, 0) << count.framesAllocating << " of " << count.frames
                                            << " frames allocated\n" << count.where;
-  // Bullet's blocks are recycled, and a stock of them is made with the first physics
-  // world; a course that holds more bodies at once than any before it (a later level is
-  // longer) still takes some more from the heap the first time its sections show. An
-  // allocation every frame, or a leak, would be thousands here.
-  EXPECT_LT(bullet, count.frames / 10) << "Bullet allocated " << bullet << " times";
+  // Bullet's blocks are recycled from a stock that every new course tops up: level 2 holds
+  // more bodies at once than levels 0 and 1, and still reaches no heap.
+  EXPECT_EQ(bullet, 0) << "Bullet allocated " << bullet << " times";
 }
 
 TEST(AutoplaySteadyPlay, AThousandFramesOfKillsBlastsDeathsAndResetsAllocateNothing) {

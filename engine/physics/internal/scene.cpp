@@ -32,6 +32,7 @@ struct FreeBlock {
   FreeBlock* next;
 };
 FreeBlock* g_freeBlocks[kPooledClasses] = {};
+size_t g_freeBlockCount[kPooledClasses] = {};
 std::mutex g_blockMutex;
 
 void* RecyclingAlloc(size_t size) {
@@ -40,6 +41,7 @@ void* RecyclingAlloc(size_t size) {
     const std::lock_guard<std::mutex> lock(g_blockMutex);
     if (FreeBlock* block = g_freeBlocks[sizeClass]) {
       g_freeBlocks[sizeClass] = block->next;
+      --g_freeBlockCount[sizeClass];
       return block;
     }
   }
@@ -62,19 +64,42 @@ void RecyclingFree(void* memory) {
   auto* block = static_cast<FreeBlock*>(memory);
   block->next = g_freeBlocks[header->sizeClass];
   g_freeBlocks[header->sizeClass] = block;
+  ++g_freeBlockCount[header->sizeClass];
 }
 
 // A stock of blocks of every pooled size (64 KiB of each), so that a course that holds
 // more bodies, joints and contacts than any before it does not reach the heap either.
 constexpr size_t kStockBytesPerClass = 64 * 1024;
 
+// Brings every size class back to a full stock of free blocks.
+void RefillStock() {
+  for (size_t sizeClass = 1; sizeClass < kPooledClasses; ++sizeClass) {
+    const size_t bytes = sizeClass * kBlockStep;
+    const size_t wanted = kStockBytesPerClass / bytes;
+    size_t free = 0;
+    {
+      const std::lock_guard<std::mutex> lock(g_blockMutex);
+      free = g_freeBlockCount[sizeClass];
+    }
+    FreeBlock* made = nullptr;  // all taken before any goes back, so that none is handed out twice
+    for (size_t i = free; i < wanted; ++i) {
+      auto* block = static_cast<FreeBlock*>(RecyclingAlloc(bytes));
+      if (block == nullptr) break;
+      block->next = made;
+      made = block;
+    }
+    while (made != nullptr) {
+      FreeBlock* next = made->next;
+      RecyclingFree(made);
+      made = next;
+    }
+  }
+}
+
 void InstallBulletAllocator() {
   static const bool installed = [] {
     btAlignedAllocSetCustom(&RecyclingAlloc, &RecyclingFree);
-    for (size_t sizeClass = 1; sizeClass < kPooledClasses; ++sizeClass) {
-      const size_t bytes = sizeClass * kBlockStep;
-      for (size_t i = 0; i < kStockBytesPerClass / bytes; ++i) RecyclingFree(RecyclingAlloc(bytes));
-    }
+    RefillStock();
     return true;
   }();
   (void)installed;
@@ -164,6 +189,8 @@ const BodyProxy* OwnerOf(const btCollisionObject* object) {
 }  // namespace
 
 long BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
+
+void RefillBulletStock() { RefillStock(); }
 
 bool Scene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||

@@ -299,6 +299,8 @@ class Scene {
 
 // Heap blocks Bullet has asked for in this process.
 long BulletAllocationCount();
+// Tops Bullet's stock of free blocks up to its size again (see PhysicsSystem).
+void RefillBulletStock();
 
 // Conversions.
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
