@@ -2,7 +2,8 @@
 # The long check of the level loop: the bot plays with misses over many seeds, the
 # designer's pack, and a long run of the default levels. Exits 1 at the first run that
 # does not solve every level it was given. Build first (scripts/test.sh, or cmake).
-#   scripts/autoplay-check.sh            every part (about half an hour on a few cores)
+#   scripts/autoplay-check.sh            every part (about an hour on a few cores: at miss
+#                                        rate 0.5 one seed alone plays for ~50 minutes)
 #   QD_JOBS=N                            runs N plays at once (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -70,7 +70,8 @@ void Animator::BindBones() {
     if (bone != nullptr) {
       pose_[i] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
     } else if (report) {
-      Log::Warning("Animator on '" + gameObject().name + "': no bone at '" + paths[i] + "' (controller '" +
+      Log::Warning(ContentPlaceOf(*this, "controller") + "Animator on '" + gameObject().name + "': no bone at '" +
+                   paths[i] + "' (controller '" +
                    running_->name() + "'); its keys are skipped");
     }
   }
@@ -150,7 +151,8 @@ bool Animator::FireEventsUpTo(float clipTimeSec) {
     if (!self || !isActiveAndEnabled() || serial != stateSerial_ || running_ != controller) return false;
     if (answered == 0 && std::find(warnedEvents_.begin(), warnedEvents_.end(), &event) == warnedEvents_.end()) {
       warnedEvents_.push_back(&event);
-      Log::Warning("Animator on '" + gameObject().name + "': no component answers event '" + event.method +
+      Log::Warning(ContentPlaceOf(*this, "controller") + "Animator on '" + gameObject().name +
+                   "': no component answers event '" + event.method +
                    "' of clip '" + state.clip->name() + "'");
     }
   }
@@ -258,10 +260,11 @@ Animator::ParameterValue* Animator::FindValue(int id, AnimatorParameterType type
   if (!FirstWarningFor(id)) return nullptr;
   std::string label = name.empty() ? "with id " + std::to_string(id) : "'" + std::string(name) + "'";
   if (hasController) {
-    Log::Warning("Animator on '" + gameObject().name + "' (controller '" + running_->name() + "') has no " +
-                 TypeWord(type) + " parameter " + label + "; the value is ignored");
+    Log::Warning(ContentPlaceOf(*this, "controller") + "Animator on '" + gameObject().name + "' (controller '" +
+                 running_->name() + "') has no " + TypeWord(type) + " parameter " + label + "; the value is ignored");
   } else {
-    Log::Warning("Animator on '" + gameObject().name + "' has no controller; parameter " + label + " is ignored");
+    Log::Warning(ContentPlaceOf(*this, "controller") + "Animator on '" + gameObject().name +
+                 "' has no controller; parameter " + label + " is ignored");
   }
   return nullptr;
 }

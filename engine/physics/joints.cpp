@@ -6,6 +6,15 @@
 
 namespace qd {
 
+void Joint::CheckContent(const Joint& self, ContentProblems& problems) {
+  const Rigidbody* own = self.GetComponent<Rigidbody>();
+  if (own == nullptr) {
+    problems.Report("", "'" + self.gameObject().name + "' has no Rigidbody for the joint to hold");
+  } else if (self.connectedBody.Get() == own) {
+    problems.Report("connectedBody", "connectedBody: the joint's own body; it would hold nothing");
+  }
+}
+
 void Joint::DescribeFields(FieldList<Joint>& f) {
   f.Add("connectedBody", &Joint::connectedBody).Add("anchor", &Joint::anchor).Add("axis", &Joint::axis);
 }

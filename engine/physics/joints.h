@@ -24,6 +24,8 @@ class Joint : public Component {
  public:
   static constexpr std::string_view TypeName() { return "Joint"; }
   static void DescribeFields(FieldList<Joint>& f);
+  // At load: a Rigidbody on the same object, and a connected body other than it.
+  static void CheckContent(const Joint& self, ContentProblems& problems);
 
   Ref<Rigidbody> connectedBody;
   Vec3 anchor{0, 0, 0};  // in the object's local space

@@ -149,17 +149,43 @@ void Clickable::OnDisable() {
   }
 }
 
+namespace {
+bool AnswersMethod(const GameObject& target, std::string_view method) {
+  for (const auto& c : target.components()) {
+    for (const auto& [name, call] : c->componentType().methods) {
+      if (name == method) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+void Button::CheckContent(const Button& self, ContentProblems& problems) {
+  for (size_t i = 0; i < self.onClickCalls.size(); ++i) {
+    const ButtonCall& call = self.onClickCalls[i];
+    const std::string at = "onClickCalls/" + std::to_string(i);
+    const std::string method = call.method.substr(0, 60);
+    if (const GameObject* target = call.target.Get(); target == nullptr) {
+      problems.Report(at + "/target", "onClickCalls[" + std::to_string(i) + "]: no target for '" + method + "'");
+    } else if (!AnswersMethod(*target, call.method)) {
+      problems.Report(at + "/method", "onClickCalls[" + std::to_string(i) + "]: no component of '" + target->name +
+                                          "' has a method '" + method + "'");
+    }
+  }
+}
+
 void Button::Click() {
   if (onClick) onClick();
   for (const ButtonCall& call : onClickCalls) {
     GameObject* target = call.target.Get();
     if (target == nullptr) {
-      Log::Warning("Button '" + gameObject().name + "': the target of '" + call.method + "' is missing");
+      Log::Warning(ContentPlaceOf(*this, "onClickCalls") + "Button '" + gameObject().name + "': the target of '" +
+                   call.method + "' is missing");
       continue;
     }
     if (target->SendMessage(call.method) == 0) {
-      Log::Warning("Button '" + gameObject().name + "': no component of '" + target->name + "' has a method '" +
-                   call.method + "'");
+      Log::Warning(ContentPlaceOf(*this, "onClickCalls") + "Button '" + gameObject().name + "': no component of '" +
+                   target->name + "' has a method '" + call.method + "'");
     }
   }
 }

@@ -83,6 +83,8 @@ class Button final : public Clickable {
   static void DescribeFields(FieldList<Button>& f) {
     f.AddBase<Clickable>().Add("onClickCalls", &Button::onClickCalls);
   }
+  // At load: each call has a target with a component that has its method.
+  static void CheckContent(const Button& self, ContentProblems& problems);
 
   // Runs the click actions as a click does (also when not interactable).
   void Click();

@@ -24,8 +24,8 @@ void AudioManager::CheckContent(const AudioManager& self, ContentProblems& probl
   for (std::size_t i = 0; i < self.sounds.size(); ++i) {
     if (self.sounds[i].clip != nullptr) continue;
     problems.Report("sounds/" + std::to_string(i) + "/clip",
-                    "sounds[" + std::to_string(i) + "] ('" + self.sounds[i].name.substr(0, 40) + "'): no clip, so sound " +
-                        std::to_string(i) + " would play nothing");
+                    "sounds[" + std::to_string(i) + "] ('" + self.sounds[i].name.substr(0, 40) +
+                        "'): no clip, so sound " + std::to_string(i) + " would play nothing");
   }
 }
 

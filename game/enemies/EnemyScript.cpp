@@ -112,7 +112,16 @@ void EnemyScript::Start() {
   }
   if (IamTheBoss_) {
     if (SectionData* section = mySectionData_.Get()) Lives = section->BossLives;
-    if (MenuController* menu = MenuController::Instance()) menu->BossSetName(RandomNameGenerator::CreateNewName());
+    if (MenuController* menu = MenuController::Instance()) {
+      // Drawn in play, once a level: one string kept across levels, with room for the longest name.
+      static std::string bossName = [] {
+        std::string room;
+        room.reserve(32);
+        return room;
+      }();
+      RandomNameGenerator::CreateNewName(bossName);
+      menu->BossSetName(bossName);
+    }
   }
   if (IsRagDoll) Ragdoll(false, transform());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -39,9 +40,10 @@ constexpr float kNewLevelFogFadeSec = 2.0f;
 // The saved numbers stay in these ranges, so no sum or next level can overflow.
 constexpr int kMaxGlobalScore = 2'000'000'000;
 constexpr int kMaxLevelNum = 1'000'000;
-// Sections of one course: a course of 500 loads in under a second and plays at full speed;
-// at 1,000 the frames of this machine slow down several times over.
-constexpr int kMaxSections = 500;
+// Sections of one course. Laying and playing one costs the same per section however long
+// it is (bench/README.md); what is left to bound is memory: every section of the course is
+// kept from its laying to the level's end, about 100 KB each.
+constexpr int kMaxSections = 1000;
 
 // a + b, held to ±kMaxGlobalScore.
 int AddScore(int a, int b) {
@@ -66,6 +68,17 @@ void ShowGainOverPlayer(std::string_view text) {
   FloatingText* texts = FloatingText::instance.Get();
   const PlayerCtrl* player = PlayerCtrl::Instance();
   if (texts != nullptr && player != nullptr) texts->InitializeScriptableText(0, player->transform().position(), text);
+}
+
+// The walls below `root`: colour setters whose parent is tagged "StaticEnv".
+template <class F>
+void ForEachWall(const GameObject& root, F&& wall) {
+  Scratch<SetColor*> setters;
+  root.GetComponentsInChildren(*setters, true);
+  for (SetColor* setter : *setters) {
+    const Transform* parent = setter->transform().parent();
+    if (parent != nullptr && parent->CompareTag("StaticEnv")) wall(*setter);
+  }
 }
 
 Color CurrentThemeFog() {
@@ -162,24 +175,23 @@ void GameMgr::ShowLevelOnHud() {
 
 // ---- generation ---------------------------------------------------------------------
 
-void GameMgr::PlaceSection(const GameObject& sectionTemplate, int number, float& z) {
-  Transform* root = CurrentLevelData.rootSection.Get();
-  GameObject& section = world().Instantiate(sectionTemplate, zeroV3, Quat{1, 0, 0, 0});
-  section.SetActive(true);
-  section.transform().SetParent(root, true);
+void GameMgr::DrawSection(const Ref<GameObject>& sectionTemplate, int number, float& z) {
   z += kSectionLengthZ;
-  section.transform().SetLocalPosition({0, 0, z});
-  if (SectionData* data = section.GetComponent<SectionData>()) {
-    data->SectionNumber = number;
-    data->InitData();  // counted now: a section hidden until later knows what it holds
-  }
-  listSections.emplace_back(section);
+  DrawnSection drawn;
+  drawn.sectionTemplate = sectionTemplate;
+  drawn.number = number;
+  drawn.z = z;
+  course.push_back(drawn);
 }
 
 void GameMgr::CreateSection() {
   ++courseSerial;
+  ++courseId;
   levelSolvedStarted = false;
   runnerFrom = -1;
+  course.clear();
+  listSections.clear();  // a course not torn down (never, in play) is left as it stands
+  courseColoured = false;
   if (levelsData.empty()) return;
   // Past the configured levels the count goes on, and the configured ones play in turn.
   const int configured = static_cast<int>(levelsData.size());
@@ -189,10 +201,11 @@ void GameMgr::CreateSection() {
   if (root == nullptr) return;
   float z = CurrentLevelData.posZSectionStart;
 
+  // The whole course is drawn now; its sections are laid below and over the next frames.
   if (CurrentLevelData.randomCreation) {
     int offset = 0;
-    if (const GameObject* first = CurrentLevelData.sectionFirst.sectionPrefabs.Get()) {
-      PlaceSection(*first, 0, z);
+    if (const Ref<GameObject>& first = CurrentLevelData.sectionFirst.sectionPrefabs) {
+      DrawSection(first, 0, z);
       offset = 1;
     }
     // The configured pool keeps the shuffled order.
@@ -203,33 +216,44 @@ void GameMgr::CreateSection() {
     }
     CurrentLevelData.sectionEnviroments = pool;
     for (int k = 1; count > 0 && k <= CurrentLevelData.numOfSections; ++k) {
-      if (const GameObject* t = pool[static_cast<size_t>(Random::Range(0, count))].sectionPrefabs.Get()) {
-        PlaceSection(*t, k - 1 + offset, z);
+      if (const Ref<GameObject>& t = pool[static_cast<size_t>(Random::Range(0, count))].sectionPrefabs) {
+        DrawSection(t, k - 1 + offset, z);
       }
     }
   } else {
     int number = 0;
     for (const SectionEnviroment& entry : CurrentLevelData.sectionEnviroments) {
-      if (const GameObject* t = entry.sectionPrefabs.Get()) PlaceSection(*t, number, z);
+      if (entry.sectionPrefabs) DrawSection(entry.sectionPrefabs, number, z);
       ++number;
     }
   }
 
-  if (const GameObject* boss = CurrentLevelData.sectionBoss.sectionPrefabs.Get()) {
-    PlaceSection(*boss, 0, z);
-    // One more than the ordinary sections' count, so the boss's number leaves a gap of one.
-    if (SectionData* data = listSections.back()->GetComponent<SectionData>()) {
-      data->SectionNumber = root->childCount();
-    }
+  if (const Ref<GameObject>& boss = CurrentLevelData.sectionBoss.sectionPrefabs) {
+    DrawSection(boss, 0, z);
+    // The number of the section root's children once the boss is attached: one more than
+    // the ordinary sections' count, so the boss's number leaves a gap of one.
+    course.back().number = root->childCount() + static_cast<int>(course.size());
   }
 
   // The level's total is the sum of its sections' counts, hidden sections included. An
   // enemy on an object that is inactive inside its template can never be shot, so it is
-  // counted by neither.
+  // counted by neither. Each template is looked at once.
+  std::unordered_map<const GameObject*, std::pair<int, int>> looked;  // enemies, objects
   int enemies = 0;
-  for (const Ref<GameObject>& ref : listSections) {
-    const SectionData* data = ref ? ref->GetComponent<SectionData>() : nullptr;
-    if (data != nullptr) enemies += data->NumOfEnemies;
+  for (DrawnSection& drawn : course) {
+    const GameObject& t = *drawn.sectionTemplate;
+    auto [it, isNew] = looked.try_emplace(&t, 0, 0);
+    if (isNew) {
+      int objects = 0;
+      t.VisitTree(true, [&objects](const GameObject& /*o*/) {
+        ++objects;
+        return true;
+      });
+      it->second = {t.GetComponent<SectionData>() != nullptr ? SectionData::CountEnemies(t) : 0, objects};
+    }
+    drawn.enemies = it->second.first;
+    drawn.objects = it->second.second;
+    enemies += drawn.enemies;
   }
   CurrentLevelData.numOfEnemiesLevel = enemies;
   numOfCurLevelEnemies = enemies;
@@ -242,27 +266,104 @@ void GameMgr::CreateSection() {
     CurrentSectionColor = sectionColors[static_cast<size_t>(Random::Range(0, themes - 1))];
   }
 
-  // The starting activation first: a wall whose section starts hidden takes the theme at
-  // once, since hiding a section stops its walls' fades after their first step.
+  // The starting activation first (it lays the sections it shows): a wall whose section
+  // starts hidden takes the theme at once, since hiding a section stops its walls' fades
+  // after their first step.
   ResetActivation();
   ColourCourse(*root);
+  courseColoured = true;
+  LayWithinFrameBudget();
+  if (sectionsToLay() > 0) StartCoroutine(LayCourse(courseId));
   Ads::Get().LoadInterstitialAd();
+}
+
+void GameMgr::LaySection() {
+  const size_t index = listSections.size();
+  Transform* root = CurrentLevelData.rootSection.Get();
+  if (index >= course.size() || root == nullptr) return;
+  const DrawnSection& drawn = course[index];
+  ObjectsLaidThisFrame() += drawn.objects;
+  const GameObject* sectionTemplate = drawn.sectionTemplate.Get();
+  if (sectionTemplate == nullptr) {  // its template went away: the place stays empty
+    listSections.emplace_back();
+    return;
+  }
+  GameObject& section = world().Instantiate(*sectionTemplate, zeroV3, Quat{1, 0, 0, 0});
+  section.SetActive(true);
+  section.transform().SetParent(root, true);
+  section.transform().SetLocalPosition({0, 0, drawn.z});
+  // Laid after the starting activation: hidden until the course ahead reaches it.
+  if (courseColoured) section.SetActive(false);
+  if (SectionData* data = section.GetComponent<SectionData>()) {
+    data->SectionNumber = drawn.number;
+    data->InitData();  // counted now: a section hidden until later knows what it holds
+    // A copy that counts otherwise than its template (a part that hides itself when it
+    // wakes) keeps the level's total true to what can be shot.
+    const int change = data->NumOfEnemies - drawn.enemies;
+    CurrentLevelData.numOfEnemiesLevel += change;
+    numOfCurLevelEnemies += change;
+  }
+  listSections.emplace_back(section);
+  if (courseColoured) ColourWalls(section);
+}
+
+void GameMgr::LayThrough(int index) {
+  const int last = std::min(index, static_cast<int>(course.size()) - 1);
+  while (static_cast<int>(listSections.size()) <= last) LaySection();
+}
+
+int& GameMgr::ObjectsLaidThisFrame() {
+  const uint64_t frame = world().time().frameCount;
+  if (frame != layingFrame) {
+    layingFrame = frame;
+    objectsLaidInFrame = 0;
+  }
+  return objectsLaidInFrame;
+}
+
+void GameMgr::LayWithinFrameBudget() {
+  while (listSections.size() < course.size()) {
+    const int laid = ObjectsLaidThisFrame();
+    const int cost = course[listSections.size()].objects;
+    if (laid > 0 && laid > layingObjectsPerFrame - cost) break;  // at least one section a frame
+    LaySection();
+  }
+}
+
+Routine GameMgr::LayCourse(int id) {
+  while (id == courseId && sectionsToLay() > 0) {
+    co_await NextFrame{};
+    if (id == courseId) LayWithinFrameBudget();
+  }
+}
+
+int GameMgr::sectionsToLay() const { return static_cast<int>(course.size() - listSections.size()); }
+
+int GameMgr::enemiesToLay() const {
+  int enemies = 0;
+  for (size_t i = listSections.size(); i < course.size(); ++i) enemies += course[i].enemies;
+  return enemies;
+}
+
+int GameMgr::EnemiesOf(size_t index) const {
+  if (index >= listSections.size()) return index < course.size() ? course[index].enemies : 0;
+  const GameObject* section = listSections[index].Get();
+  const SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
+  return data != nullptr ? data->NumOfEnemies : 0;
 }
 
 void GameMgr::ColourCourse(const Transform& root) {
   const SectionColors& theme = CurrentSectionColor;
   // Walls in sections shown now fade in; walls of hidden sections, or inactive inside their
   // template, cannot run a fade and take the colour at once.
-  for (SetColor* wall : root.GetComponentsInChildren<SetColor>(true)) {
-    const Transform* parent = wall->transform().parent();
-    if (parent == nullptr || !parent->CompareTag("StaticEnv")) continue;
-    wall->Color1 = theme.WallColor;
-    if (wall->gameObject().activeInHierarchy()) {
-      wall->DoChangeColor(kThemeFadeSec);
+  ForEachWall(root.gameObject(), [&theme](SetColor& wall) {
+    wall.Color1 = theme.WallColor;
+    if (wall.gameObject().activeInHierarchy()) {
+      wall.DoChangeColor(kThemeFadeSec);
     } else {
-      wall->ChangeColors(theme.WallColor, Color::White());
+      wall.ChangeColors(theme.WallColor, Color::White());
     }
-  }
+  });
   if (SetColor* ground = CurrentLevelData.groundSetColor.Get()) {
     ground->Color1 = theme.GroundColor;
     ground->DoChangeColor(kThemeFadeSec);
@@ -273,20 +374,37 @@ void GameMgr::ColourCourse(const Transform& root) {
   }
 }
 
+void GameMgr::ColourWalls(const GameObject& section) {
+  const Color wallColor = CurrentSectionColor.WallColor;
+  ForEachWall(section, [wallColor](SetColor& wall) {
+    wall.Color1 = wallColor;
+    wall.ChangeColors(wallColor, Color::White());
+  });
+}
+
 int GameMgr::LastSectionToShow() const {
   // The runner crosses every section without enemies up to its next stop; the section after
-  // that stop is shown too, as the section two ahead is when one is cleared.
-  const int count = static_cast<int>(listSections.size());
+  // that stop is shown too, as the section two ahead is when one is cleared. Sections not
+  // laid yet count what their templates hold.
+  const int count = static_cast<int>(course.size());
   for (int i = runnerFrom + 1; i < count; ++i) {
-    const GameObject* section = listSections[static_cast<size_t>(i)].Get();
-    const SectionData* data = section != nullptr ? section->GetComponent<SectionData>() : nullptr;
-    if (data != nullptr && data->NumOfEnemies > 0) return std::min(i + 1, count - 1);
+    if (EnemiesOf(static_cast<size_t>(i)) > 0) return std::min(i + 1, count - 1);
   }
   return count - 1;
 }
 
+int GameMgr::LayCourseToShow() {
+  // Laying can change a count (see LaySection), and with it how far the course is shown.
+  int last = LastSectionToShow();
+  while (last >= static_cast<int>(listSections.size()) && sectionsToLay() > 0) {
+    LayThrough(last);
+    last = LastSectionToShow();
+  }
+  return std::min(last, static_cast<int>(listSections.size()) - 1);
+}
+
 void GameMgr::ShowCourseAhead() {
-  const int last = LastSectionToShow();
+  const int last = LayCourseToShow();
   for (int i = runnerFrom + 1; i <= last; ++i) {
     GameObject* section = listSections[static_cast<size_t>(i)].Get();
     if (section != nullptr && !section->isDestroyed()) section->SetActive(true);
@@ -294,7 +412,8 @@ void GameMgr::ShowCourseAhead() {
 }
 
 void GameMgr::ResetActivation() {
-  const int last = LastSectionToShow();
+  LayThrough(kStartingActiveSections - 1);  // numbered below 3: among the first three
+  const int last = LayCourseToShow();
   for (int i = 0; i < static_cast<int>(listSections.size()); ++i) {
     GameObject* section = listSections[static_cast<size_t>(i)].Get();
     if (section == nullptr || section->isDestroyed()) continue;
@@ -310,7 +429,9 @@ void GameMgr::CountEverySection() {
   for (const Ref<GameObject>& ref : listSections) {
     GameObject* section = ref.Get();
     SectionData* data = section != nullptr && !section->isDestroyed() ? section->GetComponent<SectionData>() : nullptr;
-    if (data != nullptr) data->InitData();
+    // A section hidden since it was last counted holds what it held then: a death costs
+    // what the runner has seen, not the whole course.
+    if (data != nullptr && (section->activeInHierarchy() || data->shownOrHiddenSinceCounted())) data->InitData();
   }
 }
 
@@ -376,7 +497,9 @@ Routine GameMgr::LevelSolved() {
     if (GameObject* section = ref.Get()) world().Destroy(*section);
   }
   listSections.clear();
+  course.clear();  // sections still to lay (none holding enemies) are not laid
   ++courseSerial;
+  ++courseId;
   co_await WaitForSeconds{1.5f};
   PrepareNewLevel();
 }

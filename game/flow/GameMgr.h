@@ -3,6 +3,13 @@
 // along +Z of the section root, the colour theme, scoring, kills and the progress of the
 // level, the player's stops and deaths, solving and saving, the next level and the
 // pacing of interstitial advertisements. A scene singleton (GameMgr::Instance()).
+//
+// The course is drawn whole when a level is generated (templates, numbers, places, the
+// enemies' count, the theme), and its sections are laid, copied from their templates, over
+// the level's first frames: the sections shown at the start at once, then the rest in
+// order, a frame's worth at a time (layingObjectsPerFrame). A section is always laid
+// before it is shown, so a long course never makes one long frame and never pops in.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +78,11 @@ class GameMgr final : public MySingleton<GameMgr> {
   LevelData CurrentLevelData;        // copy of the current level's record; holds the live counter
   SectionColors CurrentSectionColor;  // the current level's theme
   int curScore = 0;                  // score of the current level
+  // Objects copied per frame while the course is laid (at least one section a frame); the
+  // sections shown at the start are laid in the level's first frame whatever they hold.
+  // Not a content setting. 600 is about 2 ms here (bench/README.md), and holds each of the
+  // game's own levels, so those are laid whole in their first frame.
+  int layingObjectsPerFrame = 600;
 
   static void DescribeFields(FieldList<GameMgr>& f);
   // What the loaded configuration must hold for its levels to be winnable.
@@ -91,6 +103,10 @@ class GameMgr final : public MySingleton<GameMgr> {
   // Sections numbered 0 to 2 active, the others hidden; none engaged. The course the
   // runner will cross before its next stop, and the section after that stop, stay shown.
   void ResetActivation();
+  // Sections of the current course not laid yet, and the enemies their templates hold
+  // (what they will count once laid). 0 and 0 once the course is laid.
+  [[nodiscard]] int sectionsToLay() const;
+  [[nodiscard]] int enemiesToLay() const;
 
   void Awake() override;
   void Start() override;
@@ -98,9 +114,27 @@ class GameMgr final : public MySingleton<GameMgr> {
   void OnDisable() override;
 
  private:
+  // A section of the drawn course: what laying it copies, and what it will count.
+  struct DrawnSection {
+    Ref<GameObject> sectionTemplate;
+    int number = 0;
+    float z = 0;       // local Z under the section root
+    int enemies = 0;   // as SectionData counts them
+    int objects = 0;   // in the template's tree: the cost of laying it
+  };
+
   void CreateSection();
-  void PlaceSection(const GameObject& sectionTemplate, int number, float& z);
+  void DrawSection(const Ref<GameObject>& sectionTemplate, int number, float& z);
+  void LaySection();               // the next drawn section
+  void LayThrough(int index);      // every drawn section up to `index` (clamped) is laid
+  void LayWithinFrameBudget();
+  [[nodiscard]] int& ObjectsLaidThisFrame();
+  // Lays the course as far as it is to be shown now; the index of the last such section.
+  int LayCourseToShow();
+  Routine LayCourse(int course);
+  [[nodiscard]] int EnemiesOf(size_t index) const;  // laid: its count now; else as drawn
   void ColourCourse(const Transform& root);
+  void ColourWalls(const GameObject& section);
   void EnemyKilled(bool bossIsDead);
   void PlayerDied(bool obj);
   void EnteredSection();
@@ -118,7 +152,12 @@ class GameMgr final : public MySingleton<GameMgr> {
   Vec3 zeroV3{0, 0, 0};
   int DeviceMinMem = 1024;  // graphics memory (megabytes) below which shadows are switched off
   int globalScore = 0;      // total of all solved levels
-  std::vector<Ref<GameObject>> listSections;  // placed sections, in placing order
+  std::vector<DrawnSection> course;  // the current course, in placing order
+  std::vector<Ref<GameObject>> listSections;  // its sections laid so far: the first ones of `course`
+  int courseId = 0;               // moves on with every course drawn and torn down
+  bool courseColoured = false;    // sections laid from now on take the theme at once
+  uint64_t layingFrame = 0;       // the frame objectsLaidInFrame counts for
+  int objectsLaidInFrame = 0;
   int numOfCurLevelEnemies = 0;
   int showAdsCount = 0;
   // Moves on whenever the course is built or torn down and at every death of the player:

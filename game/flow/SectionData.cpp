@@ -17,6 +17,17 @@ bool ActiveWithin(const GameObject& object, const Transform& sectionRoot) {
   return true;
 }
 
+// Alive or down, every enemy on an object active within the section counts: a hidden
+// section keeps the count it will have when it is shown.
+template <class F>
+void ForEachCountedEnemy(const GameObject& sectionRoot, F&& counted) {
+  Scratch<EnemyScript*> enemies;
+  sectionRoot.GetComponentsInChildren(*enemies, true);
+  for (EnemyScript* enemy : *enemies) {
+    if (enemy->CompareTag("Enemy") && ActiveWithin(enemy->gameObject(), sectionRoot.transform())) counted(*enemy);
+  }
+}
+
 }  // namespace
 
 void SectionData::DescribeFields(FieldList<SectionData>& f) {
@@ -29,11 +40,13 @@ void SectionData::Start() {
 }
 
 void SectionData::OnEnable() {
+  shownOrHiddenSinceCounted_ = true;
   PlayerCtrl::OnPlayerDead.Add<&SectionData::PlayerIsDead>(this);
   EnemyScript::OnEnemyDead.Add<&SectionData::OnEnemyDead>(this);
 }
 
 void SectionData::OnDisable() {
+  shownOrHiddenSinceCounted_ = true;
   PlayerCtrl::OnPlayerDead.Remove<&SectionData::PlayerIsDead>(this);
   EnemyScript::OnEnemyDead.Remove<&SectionData::OnEnemyDead>(this);
 }
@@ -41,15 +54,17 @@ void SectionData::OnDisable() {
 void SectionData::InitData() {
   SectionActive = false;
   NumOfEnemies = 0;
-  // Alive or down, every enemy on an object active within the section counts: a hidden
-  // section keeps the count it will have when it is shown.
-  Scratch<EnemyScript*> enemies;
-  gameObject().GetComponentsInChildren(*enemies, true);
-  for (EnemyScript* enemy : *enemies) {
-    if (!enemy->CompareTag("Enemy") || !ActiveWithin(enemy->gameObject(), transform())) continue;
+  shownOrHiddenSinceCounted_ = false;
+  ForEachCountedEnemy(gameObject(), [this](EnemyScript& enemy) {
     NumOfEnemies += 1;
-    enemy->CountedAgain();
-  }
+    enemy.CountedAgain();
+  });
+}
+
+int SectionData::CountEnemies(const GameObject& sectionRoot) {
+  int count = 0;
+  ForEachCountedEnemy(sectionRoot, [&count](const EnemyScript& /*enemy*/) { ++count; });
+  return count;
 }
 
 void SectionData::PlayerIsDead(bool state) {

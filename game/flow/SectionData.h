@@ -25,12 +25,20 @@ class SectionData final : public Component {
   // are active within the section, whether the section itself is shown or hidden. Every
   // enemy counted may stand up again at its next revival, a downed one included.
   void InitData();
+  // What InitData counts below `sectionRoot` (a placed section, or a section template,
+  // which its copies count the same).
+  [[nodiscard]] static int CountEnemies(const GameObject& sectionRoot);
+  // Shown or hidden since InitData last counted: only such a section's count can have
+  // changed (kills happen in shown sections), so a hidden one that is not needs no recount.
+  [[nodiscard]] bool shownOrHiddenSinceCounted() const { return shownOrHiddenSinceCounted_; }
 
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  bool shownOrHiddenSinceCounted_ = false;
+
   void PlayerIsDead(bool state);
   void OnEnemyDead(bool bossIsDead);
 };

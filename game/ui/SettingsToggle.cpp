@@ -11,14 +11,24 @@ constexpr std::string_view kSound = "sound";
 constexpr std::string_view kHaptics = "haptics";
 }  // namespace
 
+void SettingsToggle::CheckContent(const SettingsToggle& self, ContentProblems& problems) {
+  if (self.GetComponent<Toggle>() == nullptr) {
+    problems.Report("", "'" + self.gameObject().name + "' has no Toggle for the setting to follow");
+  }
+  if (self.setting != kSound && self.setting != kHaptics) {
+    problems.Report("setting", "setting '" + self.setting.substr(0, 40) + "' is not \"sound\" or \"haptics\"");
+  }
+}
+
 void SettingsToggle::Awake() {
   Toggle* toggle = GetComponent<Toggle>();
   if (toggle == nullptr) {
-    Log::Warning("SettingsToggle on '" + gameObject().name + "' has no Toggle beside it");
+    Log::Warning(ContentPlaceOf(*this) + "SettingsToggle on '" + gameObject().name + "' has no Toggle beside it");
     return;
   }
   if (setting != kSound && setting != kHaptics) {
-    Log::Warning("SettingsToggle on '" + gameObject().name + "': unknown setting '" + setting +
+    Log::Warning(ContentPlaceOf(*this, "setting") + "SettingsToggle on '" + gameObject().name + "': unknown setting '" +
+                 setting +
                  "' (use \"sound\" or \"haptics\")");
   }
   toggle->onValueChanged = [this](bool on) { Store(on); };

@@ -15,6 +15,8 @@ class SettingsToggle final : public Component {
   std::string setting;
 
   static void DescribeFields(FieldList<SettingsToggle>& f) { f.Add("setting", &SettingsToggle::setting); }
+  // At load: a Toggle beside it and a setting it knows.
+  static void CheckContent(const SettingsToggle& self, ContentProblems& problems);
 
   void Awake() override;
   void OnEnable() override;

@@ -1,5 +1,4 @@
-// The game as the bot plays it reaches the heap in no frame of steady play (but the one
-// that makes the boss's generated name), once the game
+// The game as the bot plays it reaches the heap in no frame of steady play, once the game
 // has warmed up (its pools grown, its first level played): a whole level from the first
 // section to the level-passed screen, and 1,000 frames of play with kills, ragdolls, a
 // bomb's blast and the player's death and reset. The frames are built for drawing as well
@@ -125,7 +124,7 @@ struct Count {
   }
 };
 
-TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesOnlyTheBossName) {
+TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesNothingOfOurs) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "routine frames are not pooled under AddressSanitizer";
 #endif
@@ -144,11 +143,9 @@ TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesOnlyTheBossName) {
   const long bullet = game.bulletInFrames - bulletBefore;
   ASSERT_EQ(seen.solved, 3) << "the bot did not solve level 2";
   EXPECT_GT(seen.kills - killsBefore, 3);
-  // The one frame that shows the boss section makes the boss's generated name (a few
-  // strings, once a level); no other frame of ours may reach the heap.
-  EXPECT_LE(count.allocations - bullet, 8) << count.framesAllocating << " of " << count.frames
+  // None of ours, the boss's generated name included.
+  EXPECT_EQ(count.allocations - bullet, 0) << count.framesAllocating << " of " << count.frames
                                            << " frames allocated\n" << count.where;
-  EXPECT_LE(count.framesAllocating, 2) << count.where;
   // Bullet's blocks are recycled, and a stock of them is made with the first physics
   // world; a course that holds more bodies at once than any before it (a later level is
   // longer) still takes some more from the heap the first time its sections show. An

@@ -140,11 +140,9 @@ void Clear(BodyProxy& b) {
 }
 
 template <class T>
-void Retire(std::vector<std::unique_ptr<T>>& list, const T* value, std::vector<std::unique_ptr<T>>& spare) {
-  auto it = std::find_if(list.begin(), list.end(), [value](const auto& p) { return p.get() == value; });
-  if (it == list.end()) return;
-  std::unique_ptr<T> proxy = std::move(*it);
-  list.erase(it);
+void Retire(ProxyList<T>& list, const T& value, std::vector<std::unique_ptr<T>>& spare) {
+  std::unique_ptr<T> proxy = list.TakeOut(value);
+  if (!proxy) return;
   Clear(*proxy);
   spare.push_back(std::move(proxy));
 }
@@ -210,16 +208,16 @@ Scene::Scene() {
 Scene::~Scene() {
   // Components remove themselves when they are disabled, which the world does before it
   // lets its systems go; whatever is left is only Bullet's to clean.
-  for (auto& j : joints_) {
+  for (auto& j : joints_.items()) {
     if (j->constraint) world_->removeConstraint(j->constraint.get());
   }
-  for (auto& b : bodies_) {
+  for (auto& b : bodies_.items()) {
     for (ColliderProxy* t : b->triggers) {
       if (t->object && t->object->getBroadphaseHandle() != nullptr) world_->removeCollisionObject(t->object.get());
     }
     if (b->inWorld) world_->removeRigidBody(b->body.get());
   }
-  for (auto& c : colliders_) {
+  for (auto& c : colliders_.items()) {
     if (c->object && c->object->getBroadphaseHandle() != nullptr) world_->removeCollisionObject(c->object.get());
   }
   joints_.clear();
@@ -230,13 +228,13 @@ Scene::~Scene() {
 void Scene::SetGravity(Vec3 g) {
   gravity_ = g;
   world_->setGravity(ToBt(g));
-  for (auto& b : bodies_) {
+  for (auto& b : bodies_.items()) {
     if (b->inWorld && !b->kinematic) b->body->setGravity(b->useGravity ? ToBt(g) : btVector3(0, 0, 0));
   }
 }
 
 int Scene::connectedJointCount() const {
-  return static_cast<int>(std::count_if(joints_.begin(), joints_.end(), [](const auto& j) { return j->constraint != nullptr; }));
+  return static_cast<int>(std::count_if(joints_.items().begin(), joints_.items().end(), [](const auto& j) { return j->constraint != nullptr; }));
 }
 
 // ---- registration ------------------------------------------------------------------------
@@ -248,7 +246,7 @@ void Scene::AddCollider(Collider& collider) {
   proxy->serial = nextSerial_++;
   BuildShape(*proxy);
   collider.proxy_ = proxy.get();
-  colliders_.push_back(std::move(proxy));
+  colliders_.Add(std::move(proxy));
   dirty_ = true;
 }
 
@@ -258,7 +256,7 @@ void Scene::RemoveCollider(Collider& collider) {
   UnplaceCollider(*c);
   ForgetOverlapsOf(*c);
   collider.proxy_ = nullptr;
-  Retire(colliders_, c, spareColliders_);
+  Retire(colliders_, *c, spareColliders_);
   dirty_ = true;
 }
 
@@ -276,8 +274,9 @@ void Scene::AddBody(Rigidbody& rigidbody) {
   proxy->body->setUserPointer(proxy.get());
   proxy->body->setUserIndex(kTagBody);
   rigidbody.proxy_ = proxy.get();
+  proxy->writeSlot = writeOrder_.size();
   writeOrder_.push_back(proxy.get());
-  bodies_.push_back(std::move(proxy));
+  bodies_.Add(std::move(proxy));
   dirty_ = true;
 }
 
@@ -296,8 +295,8 @@ void Scene::RemoveBody(Rigidbody& rigidbody) {
     c->placed = false;
   }
   rigidbody.proxy_ = nullptr;
-  EraseValue(writeOrder_, b);
-  Retire(bodies_, b, spareBodies_);
+  writeOrder_[b->writeSlot] = nullptr;  // the gap closes at the next sorting
+  Retire(bodies_, *b, spareBodies_);
   dirty_ = true;
 }
 
@@ -305,7 +304,7 @@ void Scene::AddJoint(Joint& joint) {
   auto proxy = Reuse(spareJoints_);
   proxy->joint = &joint;
   joint.proxy_ = proxy.get();
-  joints_.push_back(std::move(proxy));
+  joints_.Add(std::move(proxy));
   dirty_ = true;
 }
 
@@ -314,20 +313,20 @@ void Scene::RemoveJoint(Joint& joint) {
   if (j == nullptr) return;
   Disconnect(*j);
   joint.proxy_ = nullptr;
-  Retire(joints_, j, spareJoints_);
+  Retire(joints_, *j, spareJoints_);
 }
 
 // ---- topology ----------------------------------------------------------------------------
 
 void Scene::EnsureTopology() {
   if (!dirty_) return;
-  for (auto& c : colliders_) {
+  for (auto& c : colliders_.items()) {
     BodyProxy* owner = FindOwner(*c->collider);
     if (c->placed && c->body == owner) continue;
     UnplaceCollider(*c);
     PlaceCollider(*c, owner);
   }
-  for (auto& b : bodies_) {
+  for (auto& b : bodies_.items()) {
     if (b->needsRebuild) RebuildBody(*b);
   }
   ConnectWaitingJoints();
@@ -573,7 +572,7 @@ void Scene::ApplyBodySettings(BodyProxy& b) {
 }
 
 void Scene::ApplyColliderSettings() {
-  for (auto& c : colliders_) {
+  for (auto& c : colliders_.items()) {
     const Collider& collider = *c->collider;
     if (collider.isTrigger == c->isTrigger && c->transform->lossyScale() == c->scale &&
         collider.shape() == c->shape) {
@@ -586,10 +585,12 @@ void Scene::ApplyColliderSettings() {
 }
 
 void Scene::SortWriteOrder() {
+  std::erase(writeOrder_, nullptr);
   // Not stable_sort: that one borrows a heap buffer.
   std::sort(writeOrder_.begin(), writeOrder_.end(), [](const BodyProxy* x, const BodyProxy* y) {
     return x->depth != y->depth ? x->depth < y->depth : x->serial < y->serial;
   });
+  for (size_t i = 0; i < writeOrder_.size(); ++i) writeOrder_[i]->writeSlot = i;
 }
 
 }  // namespace qd::physics_detail

@@ -21,6 +21,7 @@
 // calls EnsureTopology first. Removal is immediate, so no proxy outlives its component.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -65,7 +66,55 @@ enum ObjectTag : int { kTagCollider = 1, kTagBody = 2 };
 
 struct BodyProxy;
 
+// Proxies in enable order, owned here. Taking one out is constant time: its slot is left
+// empty, and the gaps close, in order, when the list is next walked. So a course hiding
+// hundreds of sections in one frame costs what they hold, not that times the whole world.
+// A walk must not take proxies out (none does: removal comes from components' disabling).
+template <class T>
+class ProxyList {
+ public:
+  void reserve(size_t n) { items_.reserve(n); }
+  void Add(std::unique_ptr<T> proxy) {
+    proxy->listSlot = items_.size();
+    items_.push_back(std::move(proxy));
+  }
+  // Null when it is not in the list.
+  std::unique_ptr<T> TakeOut(const T& proxy) {
+    const size_t slot = proxy.listSlot;
+    if (slot >= items_.size() || items_[slot].get() != &proxy) return nullptr;
+    ++holes_;
+    return std::move(items_[slot]);
+  }
+  // For walking: every proxy in the list, in enable order, no gaps.
+  [[nodiscard]] const std::vector<std::unique_ptr<T>>& items() const {
+    if (holes_ > 0) Compact();
+    return items_;
+  }
+  [[nodiscard]] size_t size() const { return items_.size() - holes_; }
+  void clear() {
+    items_.clear();
+    holes_ = 0;
+  }
+
+ private:
+  void Compact() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (!items_[i]) continue;
+      if (i != kept) items_[kept] = std::move(items_[i]);
+      items_[kept]->listSlot = kept;
+      ++kept;
+    }
+    items_.resize(kept);
+    holes_ = 0;
+  }
+
+  mutable std::vector<std::unique_ptr<T>> items_;
+  mutable size_t holes_ = 0;
+};
+
 struct ColliderProxy {
+  size_t listSlot = 0;  // in the scene's ProxyList
   Collider* collider = nullptr;
   Transform* transform = nullptr;  // the collider's
   uint64_t serial = 0;  // enable order; orders trigger pairs and callbacks
@@ -87,6 +136,8 @@ struct ColliderProxy {
 };
 
 struct BodyProxy {
+  size_t listSlot = 0;
+  size_t writeSlot = 0;  // in the scene's write order
   Rigidbody* rigidbody = nullptr;
   Transform* transform = nullptr;  // the body's
   uint64_t serial = 0;
@@ -110,6 +161,7 @@ struct BodyProxy {
 };
 
 struct JointProxy {
+  size_t listSlot = 0;
   Joint* joint = nullptr;
   std::unique_ptr<btTypedConstraint> constraint;
   BodyProxy* a = nullptr;
@@ -227,14 +279,14 @@ class Scene {
   Vec3 gravity_{0, -9.81f, 0};
 
   // In enable order. Proxies are owned here and pointed at by their components.
-  std::vector<std::unique_ptr<ColliderProxy>> colliders_;
-  std::vector<std::unique_ptr<BodyProxy>> bodies_;
-  std::vector<std::unique_ptr<JointProxy>> joints_;
+  ProxyList<ColliderProxy> colliders_;
+  ProxyList<BodyProxy> bodies_;
+  ProxyList<JointProxy> joints_;
   // Cleared proxies of removed components, for the next ones (no heap in steady play).
   std::vector<std::unique_ptr<ColliderProxy>> spareColliders_;
   std::vector<std::unique_ptr<BodyProxy>> spareBodies_;
   std::vector<std::unique_ptr<JointProxy>> spareJoints_;
-  std::vector<BodyProxy*> writeOrder_;    // parents before children
+  std::vector<BodyProxy*> writeOrder_;    // parents before children; null: taken out since sorted
   std::vector<ColliderProxy*> statics_;  // placed colliders without a body
   uint64_t nextSerial_ = 1;
   bool dirty_ = false;

@@ -51,7 +51,7 @@ float SpanRad(float degrees) { return std::max(std::fabs(degrees) * kDeg2Rad, kM
 }  // namespace
 
 void Scene::ConnectWaitingJoints() {
-  for (auto& j : joints_) {
+  for (const auto& j : joints_.items()) {
     if (!j->constraint) Connect(*j);
   }
 }
@@ -61,7 +61,8 @@ void Scene::Connect(JointProxy& j) {
   const Rigidbody* own = joint.GetComponent<Rigidbody>();
   if (own == nullptr) {
     if (!j.warned) {
-      Log::Warning("Joint on '" + joint.gameObject().name + "' needs a Rigidbody on the same object; it holds nothing.");
+      Log::Warning(ContentPlaceOf(joint) + "Joint on '" + joint.gameObject().name +
+                   "' needs a Rigidbody on the same object; it holds nothing.");
       j.warned = true;
     }
     return;
@@ -72,7 +73,8 @@ void Scene::Connect(JointProxy& j) {
   if (const Rigidbody* connected = joint.connectedBody.Get()) {
     if (connected == own) {
       if (!j.warned) {
-        Log::Warning("Joint on '" + joint.gameObject().name + "' is connected to its own body; it holds nothing.");
+        Log::Warning(ContentPlaceOf(joint, "connectedBody") + "Joint on '" + joint.gameObject().name +
+                     "' is connected to its own body; it holds nothing.");
         j.warned = true;
       }
       return;
@@ -130,7 +132,7 @@ void Scene::Disconnect(JointProxy& j) {
 }
 
 void Scene::DisconnectJointsOf(const BodyProxy& b) {
-  for (auto& j : joints_) {
+  for (const auto& j : joints_.items()) {
     if (j->a == &b || j->b == &b) Disconnect(*j);
   }
 }

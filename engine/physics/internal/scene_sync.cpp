@@ -16,7 +16,7 @@ void Scene::Step(float dt) {
   EnsureTopology();
   ApplyColliderSettings();
   EnsureTopology();
-  for (auto& b : bodies_) ApplyBodySettings(*b);
+  for (const auto& b : bodies_.items()) ApplyBodySettings(*b);
   SyncPoses(true);
   world_->stepSimulation(dt, 0, dt);  // exactly one substep of dt
   WriteBack();
@@ -54,7 +54,7 @@ void Scene::TeleportToTransform(BodyProxy& b) {
 void Scene::SyncPoses(bool applyMoves) {
   for (ColliderProxy* c : statics_) SyncStatic(*c);
   for (BodyProxy* b : writeOrder_) {
-    if (b->inWorld) SyncBody(*b, applyMoves);
+    if (b != nullptr && b->inWorld) SyncBody(*b, applyMoves);
   }
 }
 
@@ -124,7 +124,7 @@ void Scene::FollowBody(BodyProxy& b) {
 
 void Scene::WriteBack() {
   for (BodyProxy* b : writeOrder_) {
-    if (!b->inWorld) continue;
+    if (b == nullptr || !b->inWorld) continue;
     bool moved = b->movedByStep;
     b->movedByStep = false;
     if (b->kinematic ? !moved : !b->body->isActive()) continue;

@@ -90,7 +90,9 @@ class LevelContent : public ::testing::Test {
     mgr = world.Instantiate(*configTpl).GetComponent<GameMgr>();
     GameMgr::OnLevelSolved.Add<&LevelContent::Solved>(this);
     world.Tick(0.02f);
-    return player != nullptr && mgr != nullptr;
+    // A course longer than a frame's laying is laid over the next frames.
+    for (int frames = 0; mgr != nullptr && mgr->sectionsToLay() > 0 && frames < 100; ++frames) world.Tick(0.02f);
+    return player != nullptr && mgr != nullptr && mgr->sectionsToLay() == 0;
   }
   void TearDown() override { GameMgr::OnLevelSolved.Remove<&LevelContent::Solved>(this); }
   void Solved() { ++solvedRaised; }
