@@ -2,9 +2,10 @@
 // One frame as the render system hands it to a backend: everything already culled,
 // sorted and batched, in the order it is drawn:
 //
-//   shadow casters (into the shadow map) → clear → gradient background → opaque batches
-//   → effects (particles, lines) → transparent batches → post pass (colour filter,
-//   vignette) → overlay (the interface, over everything, untouched by the post pass)
+//   shadow casters (into the shadow map) → clear → opaque batches → gradient background
+//   (behind them, on the far plane) → effects (particles, lines) → transparent batches
+//   → post pass (colour filter, vignette) → overlay (the interface, over everything,
+//   untouched by the post pass)
 //
 // The buffers are kept from frame to frame and only grow, so a steady frame allocates
 // nothing.

@@ -156,6 +156,7 @@ class GlBackend final : public RenderBackend {
   MeshProgram* UseMeshProgram(MeshVariant v, const FrameData& f);
   void ShadowPass(const FrameData& f);
   void ScenePass(const FrameData& f);
+  void BackgroundPass(const FrameData& f);
   void EffectPass(const FrameData& f);
   void PostPass(const FrameData& f);
   void OverlayPass(const FrameData& f);
@@ -220,7 +221,7 @@ bool GlBackend::Init(std::string* error) {
     if (!LinkMeshProgram(pre, v, meshPrograms_[static_cast<size_t>(v.Key())], error)) return false;
   }
   shadowProgram_ = Link(pre, glsl::kShadowVertex, glsl::kShadowFragment, error);
-  backgroundProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kBackgroundFragment, error);
+  backgroundProgram_ = Link(pre, glsl::kBackgroundVertex, glsl::kBackgroundFragment, error);
   postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
@@ -480,18 +481,29 @@ void GlBackend::ShadowPass(const FrameData& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// The gradient goes in after the opaque geometry, on the far plane, so that only the
+// pixels nothing covers are shaded (a software rasteriser skips the covered blocks).
+void GlBackend::BackgroundPass(const FrameData& f) {
+  if (!f.hasBackground) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(backgroundProgram_);
+  glUniform4f(bgTop_, f.backgroundTop.r, f.backgroundTop.g, f.backgroundTop.b, 1.0f);
+  glUniform4f(bgBottom_, f.backgroundBottom.r, f.backgroundBottom.g, f.backgroundBottom.b, 1.0f);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++counting_.drawCalls;
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+}
+
 void GlBackend::ScenePass(const FrameData& f) {
-  if (f.hasBackground) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(backgroundProgram_);
-    glUniform4f(bgTop_, f.backgroundTop.r, f.backgroundTop.g, f.backgroundTop.b, 1.0f);
-    glUniform4f(bgBottom_, f.backgroundBottom.r, f.backgroundBottom.g, f.backgroundBottom.b, 1.0f);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++counting_.drawCalls;
+  if (f.opaque.empty() && f.transparent.empty()) {
+    BackgroundPass(f);
+    return;
   }
-  if (f.opaque.empty() && f.transparent.empty()) return;
   instances_.Upload(f.instances.data(), f.instances.size() * sizeof(InstanceData));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -523,6 +535,7 @@ void GlBackend::ScenePass(const FrameData& f) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   drawList(f.opaque);
+  BackgroundPass(f);
   if (!f.transparent.empty()) {
     EffectPass(f);
     glEnable(GL_CULL_FACE);

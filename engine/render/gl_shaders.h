@@ -143,6 +143,16 @@ void main() {
 }
 )";
 
+// The same triangle on the far plane, behind everything drawn before it.
+inline constexpr const char* kBackgroundVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 inline constexpr const char* kBackgroundFragment = R"(
 in vec2 vUv;
 out vec4 oColor;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -215,6 +216,25 @@ TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
   EXPECT_NEAR(after.b, before.b * 0.5f, 0.02f);
   // The volume's shared profile was left alone.
   EXPECT_FLOAT_EQ(volume.sharedProfile.vignette.intensity, 0);
+
+  // A black vignette with a colour filter is one multiply; a vignette of any other colour
+  // takes the filter and the vignette one after the other. A colour too dark to see
+  // apart from black must give the same picture both ways.
+  EXPECT_TRUE(PostInOneDraw(RenderSystem::Of(world).lastFrame()));
+  volume.profile().vignette.color = Color{0, 0, 0.001f, 1};
+  const PixelImage twoDraws = Render("scene-post-two-draws");
+  EXPECT_FALSE(PostInOneDraw(RenderSystem::Of(world).lastFrame()));
+  EXPECT_EQ(RenderSystem::Of(world).stats().drawCalls, CountDrawCalls(RenderSystem::Of(world).lastFrame()).drawCalls);
+  int differing = 0;
+  for (int y = 0; y < kHeight; y += 3) {
+    for (int x = 0; x < kWidth; x += 3) {
+      const Color a = postImage.At(x, y), b = twoDraws.At(x, y);
+      if (std::abs(a.r - b.r) > 2.5f / 255 || std::abs(a.g - b.g) > 2.5f / 255 || std::abs(a.b - b.b) > 2.5f / 255) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
