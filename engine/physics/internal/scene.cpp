@@ -35,6 +35,16 @@ FreeBlock* g_freeBlocks[kPooledClasses] = {};
 size_t g_freeBlockCount[kPooledClasses] = {};
 std::mutex g_blockMutex;
 
+// A new block from the heap (counted), for a request of `size` bytes in `sizeClass`.
+void* HeapBlock(size_t sizeClass, size_t size) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  const size_t bytes = sizeClass < kPooledClasses ? sizeClass * kBlockStep : size;
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + std::max<size_t>(bytes, sizeof(FreeBlock))));
+  if (header == nullptr) return nullptr;
+  header->sizeClass = sizeClass;
+  return header + 1;
+}
+
 void* RecyclingAlloc(size_t size) {
   const size_t sizeClass = (size + kBlockStep - 1) / kBlockStep;
   if (sizeClass < kPooledClasses) {
@@ -45,12 +55,7 @@ void* RecyclingAlloc(size_t size) {
       return block;
     }
   }
-  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-  const size_t bytes = sizeClass < kPooledClasses ? sizeClass * kBlockStep : size;
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + std::max<size_t>(bytes, sizeof(FreeBlock))));
-  if (header == nullptr) return nullptr;
-  header->sizeClass = sizeClass;
-  return header + 1;
+  return HeapBlock(sizeClass, size);
 }
 
 void RecyclingFree(void* memory) {
@@ -81,17 +86,10 @@ void RefillStock() {
       const std::lock_guard<std::mutex> lock(g_blockMutex);
       free = g_freeBlockCount[sizeClass];
     }
-    FreeBlock* made = nullptr;  // all taken before any goes back, so that none is handed out twice
     for (size_t i = free; i < wanted; ++i) {
-      auto* block = static_cast<FreeBlock*>(RecyclingAlloc(bytes));
+      void* block = HeapBlock(sizeClass, bytes);
       if (block == nullptr) break;
-      block->next = made;
-      made = block;
-    }
-    while (made != nullptr) {
-      FreeBlock* next = made->next;
-      RecyclingFree(made);
-      made = next;
+      RecyclingFree(block);
     }
   }
 }
