@@ -79,20 +79,14 @@ struct PlayedScene {
 
 // The fixture of the tests that play the game scene on a look window of their own, opened
 // once per test suite; the tests are skipped where no window can be opened.
-class PlayedSceneTest : public ::testing::Test {
- public:
-  static constexpr int kWidth = 360, kHeight = 640;
-
+class PlayedSceneTest : public LookWindowTest {
  protected:
-  static void SetUpTestSuite() { window_ = OpenLookWindow(kWidth, kHeight, why_); }
   void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
+    LookWindowTest::SetUp();
+    if (IsSkipped()) return;
     UseGameContent();
   }
   void TearDown() override { Ads::Set(nullptr); }
-
-  static inline Window* window_ = nullptr;
-  static inline std::string why_;
 };
 
 }  // namespace qd::testsupport

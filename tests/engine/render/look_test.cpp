@@ -35,15 +35,11 @@ namespace {
 constexpr int kWidth = 360, kHeight = 640;
 
 // One hidden window for the whole program; each test gives its world a backend on it.
-class LookTest : public ::testing::Test {
+class LookTest : public testsupport::LookWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
-    if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
-  }
-
   void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
+    LookWindowTest::SetUp();
+    if (IsSkipped()) return;
     testsupport::DrawOnWindow(world, *window_);
     ASSERT_EQ(RenderSystem::Of(world).screenWidth(), kWidth);
     GameObject& cam = world.CreateObject("Main Camera");
@@ -93,8 +89,6 @@ class LookTest : public ::testing::Test {
     r.SetPropertyBlock(b, slot);
   }
 
-  static inline Window* window_ = nullptr;
-  static inline std::string why_;
   World world;
   Camera* camera = nullptr;
 };

@@ -92,19 +92,13 @@ int DifferentPixels(const PixelImage& a, const PixelImage& b, Rect r) {
   return n;
 }
 
-class TextAtlasLookTest : public ::testing::Test {
+class TextAtlasLookTest : public testsupport::LookWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    window_ = testsupport::OpenLookWindow(kWidth, kHeight, why_);
-    if (window_ == nullptr) std::fprintf(stderr, "look tests skipped: no OpenGL 3.3 context: %s\n", why_.c_str());
-  }
   void SetUp() override {
-    if (window_ == nullptr) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_;
+    LookWindowTest::SetUp();
+    if (IsSkipped()) return;
     if (Font::Default()->AtlasFor(kShownSize) == nullptr) GTEST_SKIP() << "content/fonts/DejaVuSans.ttf cannot be read";
   }
-
-  static inline Window* window_ = nullptr;
-  static inline std::string why_;
 };
 
 TEST_F(TextAtlasLookTest, TextReadsRightAfterEveryAtlasChange) {
