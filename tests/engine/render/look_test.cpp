@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +230,33 @@ TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+// The fog follows the view depth of each pixel, even across a floor whose two triangles
+// reach from behind the camera far into the fog: near ground clear, then the linear ramp,
+// the same to the side as straight ahead.
+TEST_F(LookTest, FogFollowsTheViewDepthAcrossALargeFloor) {
+  const Color ground{0.9f, 0.2f, 0.1f, 1};
+  MeshRenderer& floor = Put(RenderAssets::FindMesh("box"), {Unlit("floor")}, {0, -2, 90});
+  floor.transform().SetLocalScale({20, 0.1f, 200});
+  Tint(floor, ground);
+  RenderSettings& env = RenderSystem::Of(world).settings();
+  env.fog = true;
+  env.fogMode = FogMode::Linear;
+  env.fogColor = Color{0.2f, 0.6f, 0.9f, 1};
+  env.fogStartDistance = 15;
+  env.fogEndDistance = 40;
+
+  const PixelImage img = Render("fog-floor");
+  const float top = -1.95f;  // the floor's upper face; the camera stands at z = -10
+  struct Probe {
+    float x, depth;
+  };
+  for (const Probe p : {Probe{0, 12}, Probe{0, 20}, Probe{0, 27.5f}, Probe{3, 27.5f}, Probe{-3, 27.5f}, Probe{0, 35}}) {
+    const float keep = std::clamp((40 - p.depth) / 25, 0.0f, 1.0f);
+    const std::string what = "floor at x " + std::to_string(p.x) + ", depth " + std::to_string(p.depth);
+    ExpectColor(At(img, {p.x, top, p.depth - 10}), Lerp(env.fogColor, ground, keep), 0.03f, what.c_str());
+  }
 }
 
 TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
