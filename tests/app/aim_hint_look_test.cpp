@@ -89,6 +89,8 @@ TEST_F(AimHintLookTest, PromptsFollowTheCycleAndStopForGoodAfterTheFirstShot) {
   // A new start on the same save: no prompt.
   Game again(*window_);
   ASSERT_TRUE(again.loaded);
+  ASSERT_NE(again.hint, nullptr);
+  ASSERT_NE(again.player, nullptr);
   for (int i = 0; i < 600 && again.player->moveSpeed > 0; ++i) again.Idle(1);
   for (int i = 0; i < 10; ++i) again.Idle(1);
   EXPECT_EQ(again.hint->shownStep(), -1);
@@ -99,6 +101,7 @@ TEST_F(AimHintLookTest, AReleaseAtNothingShowsMissed) {
   Game game(*window_, /*missRate=*/1);
   ASSERT_TRUE(game.loaded);
   ASSERT_NE(game.hint, nullptr);
+  ASSERT_NE(game.player, nullptr);
   const Text* missed = game.hint->missed.Get();
   ASSERT_NE(missed, nullptr);
   EXPECT_FALSE(missed->enabled());

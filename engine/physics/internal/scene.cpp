@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
@@ -94,8 +96,34 @@ void RefillStock() {
   }
 }
 
+// Every block straight from and back to the heap (counted), of exactly the size asked for,
+// so that a memory checker sees each of Bullet's frees, any use after one and any write
+// past a block's end. Only for hunting memory faults. Zeroed, as Bullet's own are.
+void* DirectAlloc(size_t size, int alignment) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* memory = nullptr;
+  const size_t align = std::max(static_cast<size_t>(alignment), sizeof(void*));
+  if (posix_memalign(&memory, align, std::max<size_t>(size, 1)) != 0) return nullptr;
+  std::memset(memory, 0, size);
+  return memory;
+}
+void DirectFree(void* memory) { std::free(memory); }
+
+// QD_BULLET_POOL=off in the environment turns the recycling off for the whole process.
+bool Pooled() {
+  static const bool pooled = [] {
+    const char* asked = std::getenv("QD_BULLET_POOL");
+    return asked == nullptr || std::string_view(asked) != "off";
+  }();
+  return pooled;
+}
+
 void InstallBulletAllocator() {
   static const bool installed = [] {
+    if (!Pooled()) {
+      btAlignedAllocSetCustomAligned(&DirectAlloc, &DirectFree);
+      return true;
+    }
     btAlignedAllocSetCustom(&RecyclingAlloc, &RecyclingFree);
     RefillStock();
     return true;
@@ -188,7 +216,9 @@ const BodyProxy* OwnerOf(const btCollisionObject* object) {
 
 long BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
 
-void RefillBulletStock() { RefillStock(); }
+void RefillBulletStock() {
+  if (Pooled()) RefillStock();
+}
 
 bool Scene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include "tests/engine/physics/physics_scene.h"
 #include "tests/support/alloc_counter.h"
@@ -68,6 +70,34 @@ TEST(PhysicsSteadyFrame, AllocatesNothing) {
   EXPECT_EQ(PhysicsSystem::BulletAllocationCount() - bulletBefore, 0);
   EXPECT_EQ(counter.stays - staysBefore, 300 * 6);  // the three hips and arms stay in the zone
   EXPECT_GT(looker.hits, 600);
+}
+
+// A ball shown and hidden again and again: its Bullet body and shape are made anew each time.
+// Their blocks are recycled, unless QD_BULLET_POOL=off sends each one to the heap (as the
+// sanitizer runs do, so that a use after free is seen there).
+TEST(BulletMemory, BlocksAreRecycledUnlessThePoolIsOff) {
+  const char* pool = std::getenv("QD_BULLET_POOL");
+  const bool pooled = pool == nullptr || std::string_view(pool) != "off";
+  World world;
+  MakePart(world, {.name = "ground", .position = {0, -0.5f, 0}, .size = {10, 1, 10}});
+  GameObject& ball = MakePart(world, {.name = "ball", .position = {0, 0.5f, 0}, .shape = ColliderKind::Sphere, .body = Body::Dynamic});
+  auto showAndHide = [&] {
+    for (int i = 0; i < 20; ++i) {
+      ball.SetActive(false);
+      Step(world);
+      ball.SetActive(true);
+      Step(world);
+    }
+  };
+  showAndHide();  // warm up
+  const long before = PhysicsSystem::BulletAllocationCount();
+  showAndHide();
+  const long made = PhysicsSystem::BulletAllocationCount() - before;
+  if (pooled) {
+    EXPECT_EQ(made, 0);
+  } else {
+    EXPECT_GE(made, 20 * 2) << "each showing makes at least a body and a shape";
+  }
 }
 
 }  // namespace
