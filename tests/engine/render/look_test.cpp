@@ -286,8 +286,8 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
 
 // A character (a capsule body and a sphere head, as the game's rigs are built) standing
 // in a slanting light: the floor where its shadow falls is dark, the floor on its other
-// side lit, and the shadow map was drawn from the shapes' coarse shadow meshes.
-TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseShadowMeshes) {
+// side lit, and the shadow map was drawn from the shapes' coarse meshes.
+TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseMeshes) {
   camera->transform().SetPosition({0, 6, -8});
   camera->transform().LookAt({0, 0.5f, 0});
   auto lit = std::make_shared<Material>();
@@ -319,8 +319,8 @@ TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseShadowMeshes) 
 
   int coarse = 0;
   for (const DrawBatch& b : RenderSystem::Of(world).lastFrame().shadowCasters) {
-    EXPECT_TRUE(b.mesh->name == "plane" || b.mesh->name.ends_with("(shadow)")) << b.mesh->name;
-    if (b.mesh->name.ends_with("(shadow)")) {
+    EXPECT_TRUE(b.mesh->name == "plane" || b.mesh->name.ends_with("(coarse)")) << b.mesh->name;
+    if (b.mesh->name.ends_with("(coarse)")) {
       ++coarse;
       EXPECT_LT(b.mesh->GetTriangles(0).size(), RenderAssets::FindMesh("capsule")->GetTriangles(0).size() / 4);
     }
