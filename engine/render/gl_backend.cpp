@@ -83,7 +83,7 @@ constexpr int kMeshVariants = 32;
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj = -1, shadowVP = -1, boundsY = -1, lightDir = -1, lightColor = -1, ambient = -1, shadowMap = -1;
-  GLint fogColor = -1, fogParams = -1, cameraPos = -1;
+  GLint fogColor = -1, fogParams = -1;
   uint64_t frameSet = 0;  // the frame whose scene uniforms it holds
   bool failed = false;
 };
@@ -105,7 +105,6 @@ bool LinkMeshProgram(const char* preamble, MeshVariant v, MeshProgram& m, std::s
   m.shadowMap = loc("uShadowMap");
   m.fogColor = loc("uFogColor");
   m.fogParams = loc("uFogParams");
-  m.cameraPos = loc("uCameraPos");
   return true;
 }
 
@@ -152,7 +151,7 @@ class GlBackend final : public RenderBackend {
   void FreeReleased();
   void BindInstances(GLuint buffer, uint32_t firstInstance);
   void DrawBatch(const DrawBatch& b, bool shadowPass);
-  void SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog);
+  void SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, const FrameData& f, bool fog);
   MeshProgram* UseMeshProgram(MeshVariant v, const FrameData& f);
   void ShadowPass(const FrameData& f);
   void ScenePass(const FrameData& f);
@@ -165,11 +164,12 @@ class GlBackend final : public RenderBackend {
   std::array<MeshProgram, kMeshVariants> meshPrograms_{};
   const char* preamble_ = nullptr;
   uint64_t frameNumber_ = 0;
-  GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0;
+  GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0,
+         overlayPlainProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
   GLint postVignette_ = -1, postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
-  GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1, fxCameraPos_ = -1;
-  GLint ovScreen_ = -1, ovTexture_ = -1;
+  GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1;
+  GLint ovScreen_ = -1, ovTexture_ = -1, ovPlainScreen_ = -1;
 
   GLuint emptyVao_ = 0, effectVao_ = 0, overlayVao_ = 0;
   StreamBuffer instances_, shadowInstances_, effects_, overlay_;
@@ -193,7 +193,8 @@ GlBackend::~GlBackend() {
   }
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
-  for (GLuint p : {shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_}) {
+  for (GLuint p : {shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_,
+                   overlayPlainProgram_}) {
     glDeleteProgram(p);
   }
   for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glDeleteBuffers(1, &b->id);
@@ -225,8 +226,9 @@ bool GlBackend::Init(std::string* error) {
   postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
+  overlayPlainProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayPlainFragment, error);
   if (shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
-      overlayProgram_ == 0) {
+      overlayProgram_ == 0 || overlayPlainProgram_ == 0) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -242,9 +244,9 @@ bool GlBackend::Init(std::string* error) {
   fxFogMode_ = loc(effectProgram_, "uFogMode");
   fxFogColor_ = loc(effectProgram_, "uFogColor");
   fxFogParams_ = loc(effectProgram_, "uFogParams");
-  fxCameraPos_ = loc(effectProgram_, "uCameraPos");
   ovScreen_ = loc(overlayProgram_, "uScreen");
   ovTexture_ = loc(overlayProgram_, "uTexture");
+  ovPlainScreen_ = loc(overlayPlainProgram_, "uScreen");
 
   glGenVertexArrays(1, &emptyVao_);
   for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glGenBuffers(1, &b->id);
@@ -411,12 +413,11 @@ int FogModeOf(const FrameData& f, bool fog) {
   return s.fogMode == FogMode::Linear ? 1 : (s.fogMode == FogMode::Exponential ? 2 : 3);
 }
 
-void GlBackend::SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, GLint camLoc, const FrameData& f, bool fog) {
+void GlBackend::SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, const FrameData& f, bool fog) {
   const RenderSettings& s = f.settings;
   if (modeLoc >= 0) glUniform1i(modeLoc, FogModeOf(f, fog));
   glUniform3f(colorLoc, s.fogColor.r, s.fogColor.g, s.fogColor.b);
   glUniform3f(paramsLoc, s.fogStartDistance, s.fogEndDistance, s.fogDensity);
-  glUniform3f(camLoc, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
 }
 
 // The variant's program in use, its scene uniforms set for this frame; null when it
@@ -443,7 +444,7 @@ MeshProgram* GlBackend::UseMeshProgram(MeshVariant v, const FrameData& f) {
   const Color& amb = f.settings.ambientLight;
   glUniform3f(m.ambient, amb.r, amb.g, amb.b);
   glUniform1i(m.shadowMap, 1);
-  SetFog(-1, m.fogColor, m.fogParams, m.cameraPos, f, v.fog != 0);
+  SetFog(-1, m.fogColor, m.fogParams, f, v.fog != 0);
   return &m;
 }
 
@@ -451,8 +452,10 @@ void GlBackend::ShadowPass(const FrameData& f) {
   if (shadowMapSize_ != f.shadowMapSize) {
     shadowMapSize_ = f.shadowMapSize;
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve about 2 mm over the light's depth range, far finer than the lookup's
+    // bias, and halve what clearing, drawing and sampling the map move through memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -554,7 +557,7 @@ void GlBackend::EffectPass(const FrameData& f) {
   effects_.Upload(f.effects.data(), f.effects.size() * sizeof(EffectVertex));
   glUseProgram(effectProgram_);
   glUniformMatrix4fv(fxViewProj_, 1, GL_FALSE, &f.viewProjection[0][0]);
-  SetFog(fxFogMode_, fxFogColor_, fxFogParams_, fxCameraPos_, f, true);
+  SetFog(fxFogMode_, fxFogColor_, fxFogParams_, f, true);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -614,13 +617,23 @@ void GlBackend::OverlayPass(const FrameData& f) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const auto screenW = static_cast<float>(f.width), screenH = static_cast<float>(f.height);
+  glUseProgram(overlayPlainProgram_);
+  glUniform2f(ovPlainScreen_, screenW, screenH);
   glUseProgram(overlayProgram_);
-  glUniform2f(ovScreen_, static_cast<float>(f.width), static_cast<float>(f.height));
+  glUniform2f(ovScreen_, screenW, screenH);
   glUniform1i(ovTexture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(overlayVao_);
+  GLuint inUse = overlayProgram_;
   for (const OverlayCommand& c : cmds) {
-    glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+    const GLuint texture = TextureFor(c.texture);
+    const GLuint program = texture == whiteTexture_ ? overlayPlainProgram_ : overlayProgram_;
+    if (program != inUse) {
+      glUseProgram(program);
+      inUse = program;
+    }
+    if (program == overlayProgram_) glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex), static_cast<GLsizei>(c.vertexCount));
     ++counting_.drawCalls;
     ++counting_.overlayDrawCalls;

@@ -35,32 +35,44 @@ layout(location = 9) in vec4 iBottom;
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
 uniform vec2 uBoundsY;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;
 out vec4 vColor;
+#ifndef QD_UNLIT
+out float vLight;
+#endif
+#if QD_FOG != 0
+out float vDepth;
+#endif
 #ifdef QD_SHADOWS
 out vec4 vShadow;
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
   vec4 c = iBase;
 #ifdef QD_GRADIENT
   float t = clamp((aPos.y - uBoundsY.x) / max(uBoundsY.y - uBoundsY.x, 1e-5), 0.0, 1.0);
   c *= mix(iBottom, iTop, t);
 #endif
   vColor = c;
+#ifndef QD_UNLIT
+  vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+  vLight = max(dot(n, -uLightDir), 0.0);
+#endif
 #ifdef QD_SHADOWS
   vShadow = uShadowVP * world;
 #endif
   gl_Position = uViewProj * world;
+#if QD_FOG != 0
+  vDepth = gl_Position.w;
+#endif
 }
 )";
 
 // Fog shared by meshes and effects: mode 0 none, 1 linear, 2 exponential, 3 squared;
-// fixed by QD_FOG where it is defined (meshes), a uniform otherwise (effects).
+// fixed by QD_FOG where it is defined (meshes), a uniform otherwise (effects). It grows
+// with the view depth (clip w), which is linear across a triangle, so interpolating it
+// from the vertices is exact and no world position has to reach every pixel.
 #define QD_GLSL_FOG                                                              \
   "#ifdef QD_FOG\n"                                                              \
   "const int uFogMode = QD_FOG;\n"                                               \
@@ -69,10 +81,8 @@ void main() {
   "#endif\n"                                                                     \
   "uniform vec3 uFogColor;\n"                                                    \
   "uniform vec3 uFogParams;\n" /* start, end, density */                         \
-  "uniform vec3 uCameraPos;\n"                                                   \
-  "vec3 ApplyFog(vec3 c, vec3 world) {\n"                                        \
+  "vec3 ApplyFog(vec3 c, float d) {\n"                                           \
   "  if (uFogMode == 0) return c;\n"                                             \
-  "  float d = distance(world, uCameraPos);\n"                                   \
   "  float f;\n"                                                                 \
   "  if (uFogMode == 1) f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-5);\n" \
   "  else if (uFogMode == 2) f = exp(-uFogParams.z * d);\n"                      \
@@ -81,14 +91,19 @@ void main() {
   "}\n"
 
 // Lit meshes: ambient plus the directional light (uLightColor black when there is none).
+// The light's share is worked out at the vertices: exact on flat faces, smooth enough on
+// the rounded ones, and a software rasteriser saves a normal per pixel.
 inline constexpr const char* kMeshFragment = QD_GLSL_FOG R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
 out vec4 oColor;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifndef QD_UNLIT
+in float vLight;
+#endif
+#if QD_FOG != 0
+in float vDepth;
+#endif
 #ifdef QD_SHADOWS
 in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -104,13 +119,16 @@ float Shadow() {
 void main() {
   vec3 c = vColor.rgb;
 #ifndef QD_UNLIT
-  float ndl = max(dot(normalize(vNormal), -uLightDir), 0.0);
+  float light = vLight;
 #ifdef QD_SHADOWS
-  ndl *= Shadow();
+  light *= Shadow();
 #endif
-  c *= uAmbient + uLightColor * ndl;
+  c *= uAmbient + uLightColor * light;
 #endif
-  oColor = vec4(ApplyFog(c, vWorld), vColor.a);
+#if QD_FOG != 0
+  c = ApplyFog(c, vDepth);
+#endif
+  oColor = vec4(c, vColor.a);
 }
 )";
 
@@ -199,21 +217,21 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in float aSoft;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+out float vDepth;
 out vec2 vUv;
 out float vSoft;
 out vec4 vColor;
 void main() {
-  vWorld = aPos;
   vUv = aUv;
   vSoft = aSoft;
   vColor = aColor.wzyx;
   gl_Position = uViewProj * vec4(aPos, 1.0);
+  vDepth = gl_Position.w;
 }
 )";
 
 inline constexpr const char* kEffectFragment = QD_GLSL_FOG R"(
-in vec3 vWorld;
+in float vDepth;
 in vec2 vUv;
 in float vSoft;
 in vec4 vColor;
@@ -222,7 +240,7 @@ void main() {
   float a = vColor.a;
   if (vSoft > 0.5) a *= 1.0 - smoothstep(0.2, 1.0, length(vUv));
   if (a <= 0.0) discard;
-  oColor = vec4(ApplyFog(vColor.rgb, vWorld), a);
+  oColor = vec4(ApplyFog(vColor.rgb, vDepth), a);
 }
 )";
 
@@ -248,6 +266,15 @@ in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTexture;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Quads without a texture (panels, bars, pips): the colour alone, which spares a software
+// rasteriser a filtered texture lookup for every pixel they cover.
+inline constexpr const char* kOverlayPlainFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 #undef QD_GLSL_FOG

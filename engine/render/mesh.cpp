@@ -51,7 +51,7 @@ Mesh::~Mesh() { detail::NoteReleased(id_); }
 
 Mesh::Mesh(const Mesh& other)
     : name(other.name),
-      shadowProxy(other.shadowProxy),
+      coarse(other.coarse),
       positions_(other.positions_),
       normals_(other.normals_),
       uvs_(other.uvs_),
@@ -62,7 +62,7 @@ Mesh::Mesh(const Mesh& other)
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
   name = other.name;
-  shadowProxy = other.shadowProxy;
+  coarse = other.coarse;
   positions_ = other.positions_;
   normals_ = other.normals_;
   uvs_ = other.uvs_;

@@ -53,10 +53,11 @@ class Mesh {
   Mesh& operator=(const Mesh& other);
 
   std::string name;
-  // A coarser mesh of the same shape and sub-meshes, drawn into the shadow map in this
-  // one's place: a shadow a few texels wide does not show the facets, and the shadow
-  // pass then costs a fraction of the triangles. The round built-in shapes carry one.
-  std::shared_ptr<const Mesh> shadowProxy;
+  // A coarser mesh of the same shape and sub-meshes, drawn in this one's place into the
+  // shadow map (a shadow a few texels wide does not show the facets) and in the scene
+  // where the object covers only a few pixels: both then cost a fraction of the
+  // triangles. The round built-in shapes carry one.
+  std::shared_ptr<const Mesh> coarse;
 
   [[nodiscard]] uint64_t id() const { return id_; }
   [[nodiscard]] uint64_t version() const { return version_; }

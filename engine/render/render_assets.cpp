@@ -9,9 +9,9 @@ namespace {
 
 constexpr const char* kBuiltinMeshes[] = {"box", "sphere", "capsule", "cylinder", "plane", "quad"};
 
-std::shared_ptr<const Mesh> WithShadowProxy(Mesh mesh, Mesh coarse) {
-  coarse.name = mesh.name + " (shadow)";
-  mesh.shadowProxy = std::make_shared<const Mesh>(std::move(coarse));
+std::shared_ptr<const Mesh> WithCoarse(Mesh mesh, Mesh coarse) {
+  coarse.name = mesh.name + " (coarse)";
+  mesh.coarse = std::make_shared<const Mesh>(std::move(coarse));
   return std::make_shared<const Mesh>(std::move(mesh));
 }
 
@@ -21,9 +21,9 @@ struct Builtins {
 
   Builtins() {
     meshes["box"] = std::make_shared<const Mesh>(primitives::Box());
-    meshes["sphere"] = WithShadowProxy(primitives::Sphere(), primitives::Sphere(10, 6));
-    meshes["capsule"] = WithShadowProxy(primitives::Capsule(), primitives::Capsule(10, 3));
-    meshes["cylinder"] = WithShadowProxy(primitives::Cylinder(), primitives::Cylinder(10));
+    meshes["sphere"] = WithCoarse(primitives::Sphere(), primitives::Sphere(10, 6));
+    meshes["capsule"] = WithCoarse(primitives::Capsule(), primitives::Capsule(10, 3));
+    meshes["cylinder"] = WithCoarse(primitives::Cylinder(), primitives::Cylinder(10));
     meshes["plane"] = std::make_shared<const Mesh>(primitives::Plane());
     meshes["quad"] = std::make_shared<const Mesh>(primitives::Quad());
     auto m = std::make_shared<Material>();

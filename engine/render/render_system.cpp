@@ -136,6 +136,11 @@ struct ShadowRegion {
 // How far towards the light shadow casters outside the camera's view are still drawn.
 constexpr float kCasterReach = 60.0f;
 
+// A round mesh whose bounding sphere is smaller than this on screen (radius, in pixels) is
+// drawn with its coarse mesh: its outline is then at most about a pixel off, and a few
+// distant characters no longer cost as many triangles as the whole near scene.
+constexpr float kCoarseBelowPixels = 24.0f;
+
 ShadowRegion FitShadowRegion(const Camera& camera, Vec3 lightDir, int mapSize, float distance) {
   ShadowRegion r;
   const Vec3 hint = std::abs(lightDir.y) > 0.99f ? vec3::forward : vec3::up;
@@ -206,6 +211,9 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
   pending_.clear();
   shadowItems_.clear();
   const Frustum frustum = Frustum::From(frame_.viewProjection);
+  // Screen pixels per world unit at a view depth of one: an object's bounding radius
+  // times this, over its depth, is its radius on screen.
+  const float pixelsPerUnit = 0.5f * static_cast<float>(height_) / std::tan(camera.fieldOfView * kDeg2Rad * 0.5f);
   ShadowRegion region;
   if (frame_.shadows) {
     frame_.shadowMapSize = std::max(QualitySettings::shadowResolution, 16);
@@ -228,6 +236,11 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
     const bool casts = frame_.shadows && r->castShadows && region.Holds(centre, radius);
     if (!visible && !casts) continue;
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    const Mesh* coarse =
+        mesh->coarse != nullptr && mesh->coarse->subMeshCount() == mesh->subMeshCount() ? mesh->coarse.get() : nullptr;
+    const float depth = glm::dot(centre - frame_.cameraPosition, frame_.cameraForward);
+    const bool small = coarse != nullptr && radius * pixelsPerUnit < kCoarseBelowPixels * std::max(depth, camera.nearClipPlane);
+    const Mesh* drawn = small ? coarse : mesh;
 
     const int slots = r->materials.empty() ? mesh->subMeshCount()
                                            : std::min(mesh->subMeshCount(), static_cast<int>(r->materials.size()));
@@ -237,9 +250,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
           r->materials.empty() ? defaultMaterial_.get() : r->materials[static_cast<size_t>(s)].get();
       if (material == nullptr) material = defaultMaterial_.get();
       if (casts) {
-        const Mesh* caster = mesh->shadowProxy != nullptr && mesh->shadowProxy->subMeshCount() == mesh->subMeshCount()
-                                 ? mesh->shadowProxy.get()
-                                 : mesh;
+        const Mesh* caster = coarse != nullptr ? coarse : mesh;
         shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model});
       }
       if (!visible) continue;
@@ -251,9 +262,8 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
         inst.bottomColor = ToVec4(r->ResolveColor(s, Shader::kBottomColor));
       }
       if (inst.baseColor.w <= 0 && material->transparent) continue;
-      const float depth = glm::dot(centre - frame_.cameraPosition, frame_.cameraForward);
-      items_.push_back(SortItem{material->transparent, material->id(), mesh->id(), s, mirrored, depth,
-                                static_cast<uint32_t>(pending_.size()), mesh, material,
+      items_.push_back(SortItem{material->transparent, material->id(), drawn->id(), s, mirrored, depth,
+                                static_cast<uint32_t>(pending_.size()), drawn, material,
                                 r->receiveShadows && material->receiveShadows});
       pending_.push_back(inst);
     }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,33 @@ TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
   EXPECT_EQ(differing, 0);
 }
 
+// The fog follows the view depth of each pixel, even across a floor whose two triangles
+// reach from behind the camera far into the fog: near ground clear, then the linear ramp,
+// the same to the side as straight ahead.
+TEST_F(LookTest, FogFollowsTheViewDepthAcrossALargeFloor) {
+  const Color ground{0.9f, 0.2f, 0.1f, 1};
+  MeshRenderer& floor = Put(RenderAssets::FindMesh("box"), {Unlit("floor")}, {0, -2, 90});
+  floor.transform().SetLocalScale({20, 0.1f, 200});
+  Tint(floor, ground);
+  RenderSettings& env = RenderSystem::Of(world).settings();
+  env.fog = true;
+  env.fogMode = FogMode::Linear;
+  env.fogColor = Color{0.2f, 0.6f, 0.9f, 1};
+  env.fogStartDistance = 15;
+  env.fogEndDistance = 40;
+
+  const PixelImage img = Render("fog-floor");
+  const float top = -1.95f;  // the floor's upper face; the camera stands at z = -10
+  struct Probe {
+    float x, depth;
+  };
+  for (const Probe p : {Probe{0, 12}, Probe{0, 20}, Probe{0, 27.5f}, Probe{3, 27.5f}, Probe{-3, 27.5f}, Probe{0, 35}}) {
+    const float keep = std::clamp((40 - p.depth) / 25, 0.0f, 1.0f);
+    const std::string what = "floor at x " + std::to_string(p.x) + ", depth " + std::to_string(p.depth);
+    ExpectColor(At(img, {p.x, top, p.depth - 10}), Lerp(env.fogColor, ground, keep), 0.03f, what.c_str());
+  }
+}
+
 TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   camera->transform().SetPosition({0, 10, -6});
   camera->transform().LookAt({0, 0, 0});
@@ -258,8 +286,8 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
 
 // A character (a capsule body and a sphere head, as the game's rigs are built) standing
 // in a slanting light: the floor where its shadow falls is dark, the floor on its other
-// side lit, and the shadow map was drawn from the shapes' coarse shadow meshes.
-TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseShadowMeshes) {
+// side lit, and the shadow map was drawn from the shapes' coarse meshes.
+TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseMeshes) {
   camera->transform().SetPosition({0, 6, -8});
   camera->transform().LookAt({0, 0.5f, 0});
   auto lit = std::make_shared<Material>();
@@ -291,8 +319,8 @@ TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseShadowMeshes) 
 
   int coarse = 0;
   for (const DrawBatch& b : RenderSystem::Of(world).lastFrame().shadowCasters) {
-    EXPECT_TRUE(b.mesh->name == "plane" || b.mesh->name.ends_with("(shadow)")) << b.mesh->name;
-    if (b.mesh->name.ends_with("(shadow)")) {
+    EXPECT_TRUE(b.mesh->name == "plane" || b.mesh->name.ends_with("(coarse)")) << b.mesh->name;
+    if (b.mesh->name.ends_with("(coarse)")) {
       ++coarse;
       EXPECT_LT(b.mesh->GetTriangles(0).size(), RenderAssets::FindMesh("capsule")->GetTriangles(0).size() / 4);
     }

@@ -140,6 +140,39 @@ TEST_F(FrameTest, TransparentSurfacesComeFarToNearAfterTheOpaqueOnes) {
   }
 }
 
+// A round mesh small on screen draws its coarse mesh; what counts is its size in pixels.
+TEST_F(FrameTest, RoundMeshesSmallOnScreenDrawTheirCoarseMesh) {
+  const auto sphere = RenderAssets::FindMesh("sphere");
+  const auto box = RenderAssets::FindMesh("box");
+  ASSERT_NE(sphere->coarse, nullptr);
+  ASSERT_EQ(box->coarse, nullptr);
+  struct Case {
+    const char* mesh;
+    float depth;
+    int screenHeight;
+    const Mesh* drawn;
+  };
+  // The unit sphere's bounding radius is 0.87: at a 1280-pixel screen it is 96 pixels on
+  // screen at depth 10, 32 at depth 30 and 11 at depth 90; half that at 640 pixels.
+  for (const Case c : {Case{"sphere", 10, 1280, sphere.get()}, Case{"sphere", 30, 1280, sphere.get()},
+                       Case{"sphere", 90, 1280, sphere->coarse.get()}, Case{"sphere", 30, 640, sphere->coarse.get()},
+                       Case{"box", 90, 1280, box.get()}}) {
+    World w;
+    GameObject& cam = w.CreateObject("Cam");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>();
+    RenderSystem::Of(w).SetScreenSize(c.screenHeight * 9 / 16, c.screenHeight);
+    GameObject& o = w.CreateObject(c.mesh);
+    o.AddComponent<MeshFilter>().mesh = RenderAssets::FindMesh(c.mesh);
+    o.AddComponent<MeshRenderer>().materials = {red};
+    o.transform().SetPosition({0, 0, c.depth});
+    w.Tick(1.0f / 60);
+    const FrameData& f = RenderSystem::Of(w).lastFrame();
+    ASSERT_EQ(f.opaque.size(), 1u) << c.mesh << " at " << c.depth;
+    EXPECT_EQ(f.opaque[0].mesh, c.drawn) << c.mesh << " at " << c.depth << " on " << c.screenHeight << " pixels";
+  }
+}
+
 TEST_F(FrameTest, ShadowDistanceZeroSwitchesShadowsOff) {
   GameObject& sun = world.CreateObject("Sun");
   Light& light = sun.AddComponent<Light>();
