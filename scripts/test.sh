@@ -28,6 +28,9 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 if [[ "$build_dir" == build-asan ]]; then
+  # Bullet's blocks straight through the checked heap, not recycled, so that a use after
+  # free of one is seen.
+  export QD_BULLET_POOL="${QD_BULLET_POOL:-off}"
   # The GL driver (Mesa, loaded and unloaded by EGL) leaks a few hundred bytes of its own;
   # the tests that draw with it run with leak checks off, everything else with them on.
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 300 -E 'LookTest\.'
