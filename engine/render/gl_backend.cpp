@@ -222,7 +222,7 @@ bool GlBackend::Init(std::string* error) {
     if (!LinkMeshProgram(pre, v, meshPrograms_[static_cast<size_t>(v.Key())], error)) return false;
   }
   shadowProgram_ = Link(pre, glsl::kShadowVertex, glsl::kShadowFragment, error);
-  backgroundProgram_ = Link(pre, glsl::kBackgroundVertex, glsl::kBackgroundFragment, error);
+  backgroundProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kBackgroundFragment, error, "#define QD_FAR_PLANE\n");
   postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);

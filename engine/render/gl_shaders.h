@@ -151,23 +151,19 @@ void main() {}
 )";
 
 // ---- full-screen passes: one triangle covering the screen ---------------------
+// With QD_FAR_PLANE (the background) it lies on the far plane, behind everything drawn
+// before it.
 
 inline constexpr const char* kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-// The same triangle on the far plane, behind everything drawn before it.
-inline constexpr const char* kBackgroundVertex = R"(
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vUv = p * 0.5 + 0.5;
+#ifdef QD_FAR_PLANE
   gl_Position = vec4(p, 1.0, 1.0);
+#else
+  gl_Position = vec4(p, 0.0, 1.0);
+#endif
 }
 )";
 

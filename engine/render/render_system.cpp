@@ -241,6 +241,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
     const float depth = glm::dot(centre - frame_.cameraPosition, frame_.cameraForward);
     const bool small = coarse != nullptr && radius * pixelsPerUnit < kCoarseBelowPixels * std::max(depth, camera.nearClipPlane);
     const Mesh* drawn = small ? coarse : mesh;
+    const Mesh* caster = coarse != nullptr ? coarse : mesh;
 
     const int slots = r->materials.empty() ? mesh->subMeshCount()
                                            : std::min(mesh->subMeshCount(), static_cast<int>(r->materials.size()));
@@ -249,10 +250,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
       const Material* material =
           r->materials.empty() ? defaultMaterial_.get() : r->materials[static_cast<size_t>(s)].get();
       if (material == nullptr) material = defaultMaterial_.get();
-      if (casts) {
-        const Mesh* caster = coarse != nullptr ? coarse : mesh;
-        shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model});
-      }
+      if (casts) shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model});
       if (!visible) continue;
       InstanceData inst;
       inst.model = model;
