@@ -367,11 +367,27 @@ void RenderSystem::GatherEffects(const Camera& camera) {
 
 // ==== 5. Post pass ===============================================================
 
+namespace {
+
+// A filter eased back towards white by a per-frame approach stops a hair short of it
+// (0.99999988 stays put in floats). Within half an 8-bit step it changes no pixel, so it
+// counts as white and the full-screen pass is not drawn for it.
+constexpr float kUnseenFilterShortfall = 0.5f / 255.0f;
+
+Color WhiteIfUnseen(const Color& c) {
+  const bool unseen = c.r >= 1 - kUnseenFilterShortfall && c.g >= 1 - kUnseenFilterShortfall &&
+                      c.b >= 1 - kUnseenFilterShortfall;
+  return unseen ? Color::White() : c;
+}
+
+}  // namespace
+
 void RenderSystem::GatherPost() {
   for (const PostProcessVolume* v : volumes_.items()) {
     const PostProcessProfile& p = v->activeProfile();
     const float w = Clamp01(v->weight);
-    const Color filter = p.colorGrading.enabled ? Lerp(Color::White(), p.colorGrading.colorFilter, w) : Color::White();
+    const Color filter =
+        p.colorGrading.enabled ? WhiteIfUnseen(Lerp(Color::White(), p.colorGrading.colorFilter, w)) : Color::White();
     const float vignette = p.vignette.enabled ? Clamp01(p.vignette.intensity) * w : 0.0f;
     frame_.colorFilter = filter;
     frame_.vignetteIntensity = vignette;

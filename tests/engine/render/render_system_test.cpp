@@ -222,6 +222,12 @@ TEST_F(FrameTest, PostVolumeDrawsWithItsRuntimeProfileCopy) {
   runtime.vignette.intensity = 0;
   runtime.colorGrading.colorFilter = Color::White();
   EXPECT_FALSE(Frame().post);
+  // Where an eased filter comes to rest, a hair short of white: no pixel would change.
+  runtime.colorGrading.colorFilter = Color{1, 0.99999988f, 0.99999988f, 1};
+  EXPECT_FALSE(Frame().post);
+  EXPECT_EQ(Frame().colorFilter, Color::White());
+  runtime.colorGrading.colorFilter = Color{1, 0.995f, 1, 1};  // a visible tint, however slight
+  EXPECT_TRUE(Frame().post);
   runtime.vignette.intensity = 0.8f;
   v.weight = 0.5f;
   EXPECT_FLOAT_EQ(Frame().vignetteIntensity, 0.4f);
