@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -75,6 +76,53 @@ void UISystem::Emit(OverlayList& overlay, const Mat4& m, const Projection& proj,
   overlay.AddQuad(screen, q.uv0, q.uv1, color, q.texture);
 }
 
+namespace {
+
+// One axis of a plain rectangle's outline: the copies moved by -e and +e cover up to three
+// spans of the grown rectangle, under one copy, both, or none where the rectangle is
+// thinner than twice the offset.
+struct OutlineSpan {
+  float lo = 0, hi = 0;
+  int copies = 0;
+};
+
+int OutlineSpans(float lo, float hi, float e, OutlineSpan (&out)[3]) {
+  if (lo > hi) std::swap(lo, hi);
+  e = std::abs(e);
+  float b[4] = {lo - e, hi - e, lo + e, hi + e};
+  std::sort(b, b + 4);
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (b[i + 1] <= b[i]) continue;
+    const float mid = 0.5f * (b[i] + b[i + 1]);
+    const int copies = (mid >= lo - e && mid <= hi - e ? 1 : 0) + (mid >= lo + e && mid <= hi + e ? 1 : 0);
+    if (copies > 0) out[n++] = OutlineSpan{b[i], b[i + 1], copies};
+  }
+  return n;
+}
+
+}  // namespace
+
+// A plain rectangle's four outline copies are drawn as the cells of the rectangle they
+// cover together, each with the alpha of the copies over it (1 - (1 - a)^n): the same
+// blend, but the outline's pixels are filled once instead of four times.
+void UISystem::EmitPlainOutline(OverlayList& overlay, const Mat4& m, const Projection& projection, const UiQuad& q,
+                                Vec2 distance, Color color) {
+  OutlineSpan xs[3], ys[3];
+  const int nx = OutlineSpans(q.min.x, q.max.x, distance.x, xs);
+  const int ny = OutlineSpans(q.min.y, q.max.y, distance.y, ys);
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      UiQuad cell = q;
+      cell.min = {xs[i].lo, ys[j].lo};
+      cell.max = {xs[i].hi, ys[j].hi};
+      Color c = color;
+      c.a = 1 - std::pow(1 - color.a, static_cast<float>(xs[i].copies * ys[j].copies));
+      Emit(overlay, m, projection, cell, {0, 0}, c);
+    }
+  }
+}
+
 void UISystem::Draw(const Transform& t, float alpha, float pixelsPerUnit, const Projection& projection,
                     OverlayList& overlay) {
   const GameObject& o = t.gameObject();
@@ -88,12 +136,17 @@ void UISystem::Draw(const Transform& t, float alpha, float pixelsPerUnit, const 
     const Mat4& m = t.localToWorldMatrix();
     if (const Outline* outline = o.GetComponent<Outline>(); outline != nullptr && outline->isActiveAndEnabled()) {
       const Vec2 d = outline->effectDistance;
-      const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-      for (const Vec2& off : offsets) {
-        for (const UiQuad& q : quads_) {
-          Color c = outline->effectColor;
-          c.a *= (outline->useGraphicAlpha ? q.color.a : 1.0f) * alpha;
-          Emit(overlay, m, projection, q, off, c);
+      auto outlineColor = [&](const UiQuad& q) {
+        Color c = outline->effectColor;
+        c.a *= (outline->useGraphicAlpha ? q.color.a : 1.0f) * alpha;
+        return c;
+      };
+      if (quads_.size() == 1 && quads_[0].texture == nullptr) {
+        EmitPlainOutline(overlay, m, projection, quads_[0], d, outlineColor(quads_[0]));
+      } else {
+        const Vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+        for (const Vec2& off : offsets) {
+          for (const UiQuad& q : quads_) Emit(overlay, m, projection, q, off, outlineColor(q));
         }
       }
     }

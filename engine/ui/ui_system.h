@@ -41,6 +41,8 @@ class UISystem final : public OverlaySource {
   void Draw(const Transform& t, float alpha, float pixelsPerUnit, const Projection& projection, OverlayList& overlay);
   static void Emit(OverlayList& overlay, const Mat4& m, const Projection& projection, const UiQuad& q, Vec2 offset,
                    Color color);
+  static void EmitPlainOutline(OverlayList& overlay, const Mat4& m, const Projection& projection, const UiQuad& q,
+                               Vec2 distance, Color color);
 
   RegisteredList<Canvas> canvases_;
   std::vector<Canvas*> order_;

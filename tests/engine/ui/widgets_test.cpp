@@ -256,6 +256,78 @@ TEST_F(TextTest, OutlineDrawsFourShiftedCopiesUnderneath) {
   EXPECT_EQ(Draw().vertices().size(), 6u);
 }
 
+// What a stack of overlay quads leaves on a grey pixel at `p` (screen pixels), blended
+// as the backend blends them; the quads are axis-aligned here.
+float CompositeAt(const OverlayList& o, Vec2 p) {
+  float dst = 0.5f;
+  const auto& v = o.vertices();
+  for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+    const Rect r = Bounds(o, q, 6);
+    if (p.x < r.x || p.x > r.x + r.width || p.y < r.y || p.y > r.y + r.height) continue;
+    const float a = AlphaOf(v[q].rgba), c = static_cast<float>(v[q].rgba >> 24) / 255.0f;
+    dst = c * a + dst * (1 - a);
+  }
+  return dst;
+}
+
+TEST_F(UiTest, PlainRectangleOutlineBlendsLikeFourShiftedCopies) {
+  struct Case {
+    Vec2 size, distance;
+    float outlineAlpha, fillAlpha;
+  };
+  const Case cases[] = {
+      {{200, 40}, {4, -4}, 0.5f, 1.0f},
+      {{6, 40}, {8, 8}, 0.5f, 0.4f},      // thinner than the offset: no copy in its middle
+      {{200, 40}, {0, 6}, 0.75f, 0.4f},   // copies on top of each other along x
+      {{120, 30}, {-3, 5}, 0.9f, 0.15f},  // a see-through fill shows every cell
+  };
+  for (const Case& k : cases) {
+    GameObject& o = Widget("panel", {0, 0}, {0, 0}, {360, 640}, k.size);
+    Image& image = o.AddComponent<Image>();
+    image.color = Color{1, 1, 1, k.fillAlpha};
+    Outline& outline = o.AddComponent<Outline>();
+    outline.effectColor = Color{0, 0, 0, k.outlineAlpha};
+    outline.effectDistance = k.distance;
+    const OverlayList& ov = Draw();
+    ASSERT_GE(ov.vertices().size(), 12u);
+    const Rect fill = Bounds(ov, ov.vertices().size() - 6, 6);
+    const float scale = fill.width / k.size.x;
+    const Vec2 d = glm::abs(k.distance) * scale;
+    // The reference: the four copies one over another (their alpha times the fill's), then
+    // the fill.
+    auto expected = [&](Vec2 p) {
+      const float a = AlphaOf(PackColor(Color{0, 0, 0, k.outlineAlpha * k.fillAlpha}));
+      float dst = 0.5f;
+      for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) {
+        if (p.x >= fill.x + off.x && p.x <= fill.x + fill.width + off.x && p.y >= fill.y + off.y &&
+            p.y <= fill.y + fill.height + off.y) {
+          dst *= 1 - a;
+        }
+      }
+      const bool inFill = p.x >= fill.x && p.x <= fill.x + fill.width && p.y >= fill.y && p.y <= fill.y + fill.height;
+      const float fa = AlphaOf(PackColor(Color{1, 1, 1, k.fillAlpha}));
+      return inFill ? fa + dst * (1 - fa) : dst;
+    };
+    for (float y = fill.y - d.y - 1.25f; y <= fill.y + fill.height + d.y + 1.25f; y += 0.5f) {
+      for (float x = fill.x - d.x - 1.25f; x <= fill.x + fill.width + d.x + 1.25f; x += 0.5f) {
+        ASSERT_NEAR(CompositeAt(ov, {x, y}), expected({x, y}), 2.5f / 255)
+            << "size " << k.size.x << "x" << k.size.y << " distance " << k.distance.x << "," << k.distance.y
+            << " at " << x - fill.x << "," << y - fill.y;
+      }
+    }
+    // Every pixel of the outline is filled once: its quads do not overlap.
+    for (size_t a = 0; a + 6 < ov.vertices().size(); a += 6) {
+      for (size_t b = a + 6; b + 6 < ov.vertices().size(); b += 6) {
+        const Rect ra = Bounds(ov, a, 6), rb = Bounds(ov, b, 6);
+        const float w = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
+        const float h = std::min(ra.y + ra.height, rb.y + rb.height) - std::max(ra.y, rb.y);
+        EXPECT_FALSE(w > 1e-3f && h > 1e-3f) << "outline quads " << a / 6 << " and " << b / 6 << " overlap";
+      }
+    }
+    o.SetActive(false);
+  }
+}
+
 TEST_F(TextTest, FontsAreFoundByFileNameAndNeverOutsideTheFontFolder) {
   RegisterFonts();
   EXPECT_EQ(Font::Find("DejaVuSans"), Font::Default());
