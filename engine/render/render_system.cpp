@@ -269,15 +269,17 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
 }
 
 void RenderSystem::BuildBatches() {
-  // Opaque by material, then mesh; transparent far to near.
+  // Opaque: what receives no shadow first, then by material and mesh; transparent far to
+  // near. A software rasteriser draws the shadow map while the batches that do not sample
+  // it are prepared, instead of waiting for the map at the first draw.
   std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) {
     if (a.transparent != b.transparent) return b.transparent;
     if (a.transparent) return a.depth > b.depth;
+    if (a.receiveShadows != b.receiveShadows) return b.receiveShadows;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-    if (a.mirrored != b.mirrored) return b.mirrored;
-    return a.receiveShadows < b.receiveShadows;
+    return a.mirrored < b.mirrored;
   });
   for (const SortItem& it : items_) {
     std::vector<DrawBatch>& list = it.transparent ? frame_.transparent : frame_.opaque;

@@ -72,6 +72,24 @@ TEST_F(FrameTest, RepeatedMeshesShareOneInstancedDrawPerMaterial) {
   EXPECT_EQ(f.instances.size(), 101u);
 }
 
+TEST_F(FrameTest, OpaqueBatchesThatReceiveNoShadowComeFirst) {
+  auto skin = std::make_shared<Material>(*Colored("skin", Color::White()));
+  skin->receiveShadows = false;
+  Add("box", red, {0, 0, 0});
+  Add("sphere", skin, {1, 0, 0});
+  Add("box", blue, {2, 0, 0});
+  Add("sphere", red, {-1, 0, 0}).receiveShadows = false;  // the renderer's own switch
+  Add("sphere", red, {-2, 0, 0});
+  const FrameData& f = Frame();
+  ASSERT_EQ(f.opaque.size(), 5u);
+  EXPECT_FALSE(f.opaque[0].receiveShadows);
+  EXPECT_FALSE(f.opaque[1].receiveShadows);
+  for (size_t i = 2; i < f.opaque.size(); ++i) EXPECT_TRUE(f.opaque[i].receiveShadows) << i;
+  // Among the receivers a material's batches stay next to each other: the two red ones
+  // (box, sphere) and the blue box give red, red, blue or blue, red, red.
+  EXPECT_EQ(f.opaque[3].material, red.get());
+}
+
 TEST_F(FrameTest, HiddenThingsAreNotDrawn) {
   MeshRenderer& disabled = Add("box", red, {0, 0, 0});
   MeshRenderer& inactive = Add("box", red, {1, 0, 0});
