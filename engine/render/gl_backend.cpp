@@ -72,6 +72,12 @@ GLuint Link(const char* preamble, const char* vertex, const char* fragment, std:
   return p;
 }
 
+bool IsSoftwareRasteriser() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view r = renderer != nullptr ? renderer : "";
+  return r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos;
+}
+
 // The mesh program's variants, linked when first drawn with.
 struct MeshVariant {
   bool unlit = false, shadows = false, gradient = false;
@@ -164,6 +170,7 @@ class GlBackend final : public RenderBackend {
   std::array<MeshProgram, kMeshVariants> meshPrograms_{};
   const char* preamble_ = nullptr;
   uint64_t frameNumber_ = 0;
+  bool softwareRasteriser_ = false;
   GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0,
          overlayPlainProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
@@ -217,6 +224,7 @@ bool GlBackend::Init(std::string* error) {
   }
   const char* pre = context.es ? glsl::kEsPreamble : glsl::kDesktopPreamble;
   preamble_ = pre;
+  softwareRasteriser_ = IsSoftwareRasteriser();
   // The variants with the most code, linked now so that a shader fault shows at start-up.
   for (MeshVariant v : {MeshVariant{false, true, true, 3}, MeshVariant{true, false, true, 3}}) {
     if (!LinkMeshProgram(pre, v, meshPrograms_[static_cast<size_t>(v.Key())], error)) return false;
@@ -647,7 +655,13 @@ void GlBackend::DrawFrame(const FrameData& f) {
   counting_ = RenderStats{};
   width_ = f.width;
   height_ = f.height;
-  if (f.hasCamera && f.shadows) ShadowPass(f);
+  if (f.hasCamera && f.shadows) {
+    ShadowPass(f);
+    // On a software rasteriser, a scene that starts while the shadow map is still being
+    // drawn costs its threads more (about 2.5 ms a frame on llvmpipe with two threads)
+    // than waiting here for the map. A GPU orders the passes itself and is not stalled.
+    if (softwareRasteriser_) glFinish();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
@@ -701,13 +715,8 @@ void GlBackend::QueryGraphicsMemory() {
     GLint kb[4] = {};
     glGetIntegerv(0x87FC, kb);  // TEXTURE_FREE_MEMORY_ATI
     mb = kb[0] / 1024;
-  } else {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view r = renderer != nullptr ? renderer : "";
-    // Software renderers draw from system memory.
-    if (r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos) {
-      mb = SDL_GetSystemRAM();
-    }
+  } else if (IsSoftwareRasteriser()) {
+    mb = SDL_GetSystemRAM();  // software renderers draw from system memory
   }
   glGetError();  // a query the driver does not know must not spoil later checks
   if (mb > 0) SystemInfo::SetGraphicsMemorySize(mb);
