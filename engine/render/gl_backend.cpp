@@ -171,6 +171,7 @@ class GlBackend final : public RenderBackend {
   const char* preamble_ = nullptr;
   uint64_t frameNumber_ = 0;
   bool softwareRasteriser_ = false;
+  GLsync lastFrameDrawn_ = nullptr;  // software rasterisers: signalled when the last frame is drawn
   GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0,
          overlayPlainProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
@@ -193,6 +194,7 @@ class GlBackend final : public RenderBackend {
 };
 
 GlBackend::~GlBackend() {
+  if (lastFrameDrawn_ != nullptr) glDeleteSync(lastFrameDrawn_);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -659,8 +661,14 @@ void GlBackend::DrawFrame(const FrameData& f) {
     ShadowPass(f);
     // On a software rasteriser, a scene that starts while the shadow map is still being
     // drawn costs its threads more (about 2.5 ms a frame on llvmpipe with two threads)
-    // than waiting here for the map. A GPU orders the passes itself and is not stalled.
-    if (softwareRasteriser_) glFinish();
+    // than waiting here for the map, when the map is all there is to wait for: the last
+    // frame is drawn (a window system that waits for it at the swap). When the last frame
+    // is still being drawn, waiting would stop this frame's work from overlapping it,
+    // which costs more. A GPU orders the passes itself and is never stalled here.
+    if (softwareRasteriser_ &&
+        (lastFrameDrawn_ == nullptr || glClientWaitSync(lastFrameDrawn_, 0, 0) != GL_TIMEOUT_EXPIRED)) {
+      glFinish();
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, f.width, f.height);
@@ -674,6 +682,10 @@ void GlBackend::DrawFrame(const FrameData& f) {
   }
   OverlayPass(f);
   glBindVertexArray(0);
+  if (softwareRasteriser_) {
+    if (lastFrameDrawn_ != nullptr) glDeleteSync(lastFrameDrawn_);
+    lastFrameDrawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  }
 
   // The counted figures come from the calls made; the rest from the frame.
   const RenderStats expected = CountDrawCalls(f);
