@@ -270,8 +270,9 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
 
 void RenderSystem::BuildBatches() {
   // Opaque: what receives no shadow first, then by material and mesh; transparent far to
-  // near. A software rasteriser draws the shadow map while the batches that do not sample
-  // it are prepared, instead of waiting for the map at the first draw.
+  // near. A software rasteriser that has not been made to wait for the shadow map draws it
+  // while the batches that do not sample it are prepared, instead of waiting for the map
+  // at the first draw.
   std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) {
     if (a.transparent != b.transparent) return b.transparent;
     if (a.transparent) return a.depth > b.depth;
