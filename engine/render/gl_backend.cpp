@@ -674,7 +674,11 @@ void GlBackend::DrawFrame(const FrameData& f) {
   glViewport(0, 0, f.width, f.height);
   glDepthMask(GL_TRUE);
   glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The background covers every pixel the scene leaves, so a software rasteriser is spared
+  // clearing the colour first (about 0.3 ms a frame on llvmpipe); a tiling GPU wants the
+  // clear, which saves it loading the last frame's tiles.
+  const bool backgroundCoversAll = softwareRasteriser_ && f.hasCamera && f.hasBackground;
+  glClear((backgroundCoversAll ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
   if (f.hasCamera) {
     ScenePass(f);
     if (f.transparent.empty()) EffectPass(f);
