@@ -84,6 +84,16 @@ class LookTest : public testsupport::LookWindowTest {
     o.transform().SetLocalScale(Vec3{scale});
     return r;
   }
+  // Linear fog from `start` to `end` (world units from the camera) in `colour`.
+  RenderSettings& LinearFog(Color colour, float start, float end) {
+    RenderSettings& env = RenderSystem::Of(world).settings();
+    env.fog = true;
+    env.fogMode = FogMode::Linear;
+    env.fogColor = colour;
+    env.fogStartDistance = start;
+    env.fogEndDistance = end;
+    return env;
+  }
   static void Tint(Renderer& r, Color c, int slot = 0) {
     MaterialPropertyBlock b;
     b.SetColor("_BaseColor", c);
@@ -149,12 +159,7 @@ TEST_F(LookTest, SceneColoursFogBackgroundAndPostEffects) {
   sun.AddComponent<Light>();
   sun.transform().SetEulerAngles({0, 90, 0});
 
-  RenderSettings& env = RenderSystem::Of(world).settings();
-  env.fog = true;
-  env.fogMode = FogMode::Linear;
-  env.fogColor = Color{0.5f, 0.5f, 0.5f, 1};
-  env.fogStartDistance = 15;
-  env.fogEndDistance = 40;
+  RenderSettings& env = LinearFog(Color{0.5f, 0.5f, 0.5f, 1}, 15, 40);
   env.ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
 
   GradientBackground& sky = world.CreateObject("Sky").AddComponent<GradientBackground>();
@@ -240,12 +245,7 @@ TEST_F(LookTest, FogFollowsTheViewDepthAcrossALargeFloor) {
   MeshRenderer& floor = Put(RenderAssets::FindMesh("box"), {Unlit("floor")}, {0, -2, 90});
   floor.transform().SetLocalScale({20, 0.1f, 200});
   Tint(floor, ground);
-  RenderSettings& env = RenderSystem::Of(world).settings();
-  env.fog = true;
-  env.fogMode = FogMode::Linear;
-  env.fogColor = Color{0.2f, 0.6f, 0.9f, 1};
-  env.fogStartDistance = 15;
-  env.fogEndDistance = 40;
+  const RenderSettings& env = LinearFog(Color{0.2f, 0.6f, 0.9f, 1}, 15, 40);
 
   const PixelImage img = Render("fog-floor");
   const float top = -1.95f;  // the floor's upper face; the camera stands at z = -10
