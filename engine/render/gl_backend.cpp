@@ -165,7 +165,7 @@ class GlBackend final : public RenderBackend {
   void EffectPass(const FrameData& f);
   void PostPass(const FrameData& f);
   void OverlayPass(const FrameData& f);
-  static void QueryGraphicsMemory();
+  void QueryGraphicsMemory() const;
 
   std::array<MeshProgram, kMeshVariants> meshPrograms_{};
   const char* preamble_ = nullptr;
@@ -721,7 +721,7 @@ bool GlBackend::ReadPixels(PixelImage& out) {
   return glGetError() == GL_NO_ERROR;
 }
 
-void GlBackend::QueryGraphicsMemory() {
+void GlBackend::QueryGraphicsMemory() const {
   int mb = 0;
   if (gl::HasExtension("GL_NVX_gpu_memory_info")) {
     GLint kb = 0;
@@ -731,7 +731,7 @@ void GlBackend::QueryGraphicsMemory() {
     GLint kb[4] = {};
     glGetIntegerv(0x87FC, kb);  // TEXTURE_FREE_MEMORY_ATI
     mb = kb[0] / 1024;
-  } else if (IsSoftwareRasteriser()) {
+  } else if (softwareRasteriser_) {
     mb = SDL_GetSystemRAM();  // software renderers draw from system memory
   }
   glGetError();  // a query the driver does not know must not spoil later checks

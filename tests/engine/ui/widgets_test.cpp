@@ -295,17 +295,17 @@ TEST_F(UiTest, PlainRectangleOutlineBlendsLikeFourShiftedCopies) {
     const Vec2 d = glm::abs(k.distance) * scale;
     // The reference: the four copies one over another (their alpha times the fill's), then
     // the fill.
+    const float copyAlpha = AlphaOf(PackColor(Color{0, 0, 0, k.outlineAlpha * k.fillAlpha}));
+    const float fa = AlphaOf(PackColor(Color{1, 1, 1, k.fillAlpha}));
     auto expected = [&](Vec2 p) {
-      const float a = AlphaOf(PackColor(Color{0, 0, 0, k.outlineAlpha * k.fillAlpha}));
       float dst = 0.5f;
       for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) {
         if (p.x >= fill.x + off.x && p.x <= fill.x + fill.width + off.x && p.y >= fill.y + off.y &&
             p.y <= fill.y + fill.height + off.y) {
-          dst *= 1 - a;
+          dst *= 1 - copyAlpha;
         }
       }
       const bool inFill = p.x >= fill.x && p.x <= fill.x + fill.width && p.y >= fill.y && p.y <= fill.y + fill.height;
-      const float fa = AlphaOf(PackColor(Color{1, 1, 1, k.fillAlpha}));
       return inFill ? fa + dst * (1 - fa) : dst;
     };
     for (float y = fill.y - d.y - 1.25f; y <= fill.y + fill.height + d.y + 1.25f; y += 0.5f) {
