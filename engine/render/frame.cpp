@@ -10,6 +10,7 @@ void FrameData::Clear() {
   opaque.clear();
   transparent.clear();
   shadowInstances.clear();
+  shadowGround.clear();
   shadowCasters.clear();
   effects.clear();
   overlay.Clear();

@@ -2,8 +2,9 @@
 // One frame as the render system hands it to a backend: everything already culled,
 // sorted and batched, in the order it is drawn:
 //
-//   shadow casters (into the shadow map) → clear → opaque batches → gradient background
-//   (behind them, on the far plane) → effects (particles, lines) → transparent batches
+//   shadow casters (into the shadow map) → clear → opaque batches → (flat shadows: the
+//   shadow casters again, flattened onto their ground) → gradient background (behind
+//   them, on the far plane) → effects (particles, lines) → transparent batches
 //   → post pass (colour filter, vignette) → overlay (the interface, over everything,
 //   untouched by the post pass)
 //
@@ -71,6 +72,7 @@ struct FrameData {
 
   // Shadows from the directional light.
   bool shadows = false;
+  ShadowStyle shadowStyle = ShadowStyle::Automatic;
   int shadowMapSize = 1024;
   Mat4 shadowViewProjection{1.0f};  // world to the light's clip space
 
@@ -78,6 +80,9 @@ struct FrameData {
   std::vector<DrawBatch> opaque;
   std::vector<DrawBatch> transparent;
   std::vector<InstanceData> shadowInstances;  // only `model` is used
+  // For each shadow instance, the height of the ground its flat shadow falls on
+  // (kNoGround: it casts none).
+  std::vector<float> shadowGround;
   std::vector<DrawBatch> shadowCasters;
   std::vector<EffectVertex> effects;  // triangles, six corners a quad
 

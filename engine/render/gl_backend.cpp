@@ -2,12 +2,13 @@
 // and shaders (only the shaders' version line differs).
 //
 //   1. Programs and GPU resources (meshes, textures, streamed buffers)
-//   2. The frame: shadow map, scene, effects, post pass, overlay
+//   2. The frame: shadow map (or flat shadows), scene, effects, post pass, overlay
 //   3. Read-back and graphics memory
 #include "engine/render/gl_backend.h"
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
 #include <array>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/flat_shadow.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
@@ -159,8 +161,10 @@ class GlBackend final : public RenderBackend {
   void DrawBatch(const DrawBatch& b, bool shadowPass);
   void SetFog(GLint modeLoc, GLint colorLoc, GLint paramsLoc, const FrameData& f, bool fog);
   MeshProgram* UseMeshProgram(MeshVariant v, const FrameData& f);
+  [[nodiscard]] bool DrawsFlatShadows(const FrameData& f) const;
   void ShadowPass(const FrameData& f);
-  void ScenePass(const FrameData& f);
+  void ScenePass(const FrameData& f, bool flatShadows);
+  void FlatShadowPass(const FrameData& f);
   void BackgroundPass(const FrameData& f);
   void EffectPass(const FrameData& f);
   void PostPass(const FrameData& f);
@@ -171,10 +175,12 @@ class GlBackend final : public RenderBackend {
   const char* preamble_ = nullptr;
   uint64_t frameNumber_ = 0;
   bool softwareRasteriser_ = false;
+  bool hasStencil_ = false;  // flat shadows need the window's stencil buffer
   GLsync lastFrameDrawn_ = nullptr;  // software rasterisers: signalled when the last frame is drawn
-  GLuint shadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0, overlayProgram_ = 0,
-         overlayPlainProgram_ = 0;
+  GLuint shadowProgram_ = 0, flatShadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0,
+         overlayProgram_ = 0, overlayPlainProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
+  GLint flatViewProj_ = -1, flatShade_ = -1, flatFogMode_ = -1, flatFogColor_ = -1, flatFogParams_ = -1;
   GLint postVignette_ = -1, postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
   GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1;
   GLint ovScreen_ = -1, ovTexture_ = -1, ovPlainScreen_ = -1;
@@ -190,6 +196,7 @@ class GlBackend final : public RenderBackend {
   detail::ReleaseQueue releaseQueue_;
   std::vector<uint64_t> released_;
   std::vector<float> uploadScratch_;
+  std::vector<InstanceData> flatInstances_;  // the casters flattened onto their ground
   RenderStats counting_;
 };
 
@@ -202,8 +209,8 @@ GlBackend::~GlBackend() {
   }
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.id);
-  for (GLuint p : {shadowProgram_, backgroundProgram_, postProgram_, effectProgram_, overlayProgram_,
-                   overlayPlainProgram_}) {
+  for (GLuint p : {shadowProgram_, flatShadowProgram_, backgroundProgram_, postProgram_, effectProgram_,
+                   overlayProgram_, overlayPlainProgram_}) {
     glDeleteProgram(p);
   }
   for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glDeleteBuffers(1, &b->id);
@@ -232,17 +239,23 @@ bool GlBackend::Init(std::string* error) {
     if (!LinkMeshProgram(pre, v, meshPrograms_[static_cast<size_t>(v.Key())], error)) return false;
   }
   shadowProgram_ = Link(pre, glsl::kShadowVertex, glsl::kShadowFragment, error);
+  flatShadowProgram_ = Link(pre, glsl::kFlatShadowVertex, glsl::kFlatShadowFragment, error);
   backgroundProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kBackgroundFragment, error, "#define QD_FAR_PLANE\n");
   postProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kPostFragment, error);
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
   overlayPlainProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayPlainFragment, error);
-  if (shadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
+  if (shadowProgram_ == 0 || flatShadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
       overlayProgram_ == 0 || overlayPlainProgram_ == 0) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   shadowVP_ = loc(shadowProgram_, "uShadowVP");
+  flatViewProj_ = loc(flatShadowProgram_, "uViewProj");
+  flatShade_ = loc(flatShadowProgram_, "uShade");
+  flatFogMode_ = loc(flatShadowProgram_, "uFogMode");
+  flatFogColor_ = loc(flatShadowProgram_, "uFogColor");
+  flatFogParams_ = loc(flatShadowProgram_, "uFogParams");
   bgTop_ = loc(backgroundProgram_, "uTop");
   bgBottom_ = loc(backgroundProgram_, "uBottom");
   postVignette_ = loc(postProgram_, "uVignette");
@@ -295,6 +308,12 @@ bool GlBackend::Init(std::string* error) {
 
   glGenFramebuffers(1, &shadowFbo_);
   glGenTextures(1, &shadowMap_);
+  GLint stencilBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                        &stencilBits);
+  hasStencil_ = stencilBits > 0;
+  flatInstances_.reserve(1024);
 
   QueryGraphicsMemory();
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -494,6 +513,47 @@ void GlBackend::ShadowPass(const FrameData& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool GlBackend::DrawsFlatShadows(const FrameData& f) const {
+  if (!f.hasCamera || !f.shadows || !f.hasLight || !hasStencil_) return false;
+  return f.shadowStyle == ShadowStyle::Flat || (f.shadowStyle == ShadowStyle::Automatic && softwareRasteriser_);
+}
+
+// After the opaque geometry, with the stencil test on: each caster flattened onto its
+// ground, drawn a hair in front of it, multiplies the receivers' pixels by the shade
+// once (the stencil is cleared where a shadow has been laid, so overlapping casters do
+// not darken twice).
+void GlBackend::FlatShadowPass(const FrameData& f) {
+  flatInstances_.clear();
+  for (size_t i = 0; i < f.shadowInstances.size(); ++i) {
+    InstanceData inst;
+    const float ground = i < f.shadowGround.size() ? f.shadowGround[i] : kNoGround;
+    inst.model = std::isnan(ground) ? Mat4{0.0f}
+                                    : FlatShadowMatrix(f.lightDirection, ground) * f.shadowInstances[i].model;
+    flatInstances_.push_back(inst);
+  }
+  shadowInstances_.Upload(flatInstances_.data(), flatInstances_.size() * sizeof(InstanceData));
+  glUseProgram(flatShadowProgram_);
+  glUniformMatrix4fv(flatViewProj_, 1, GL_FALSE, &f.viewProjection[0][0]);
+  const Vec3 shade = FlatShadowShade(f.settings.ambientLight, f.lightColor, f.lightDirection);
+  glUniform3f(flatShade_, shade.x, shade.y, shade.z);
+  SetFog(flatFogMode_, flatFogColor_, flatFogParams_, f, true);
+  glUniform3f(flatFogColor_, 1, 1, 1);
+  glStencilFunc(GL_EQUAL, 1, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);  // flattened, a shape's faces wind both ways
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  for (const qd::DrawBatch& b : f.shadowCasters) DrawBatch(b, true);
+  glDisable(GL_BLEND);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
 // The gradient goes in after the opaque geometry, on the far plane, so that only the
 // pixels nothing covers are shaded (a software rasteriser skips the covered blocks).
 void GlBackend::BackgroundPass(const FrameData& f) {
@@ -512,7 +572,7 @@ void GlBackend::BackgroundPass(const FrameData& f) {
   glDepthMask(GL_TRUE);
 }
 
-void GlBackend::ScenePass(const FrameData& f) {
+void GlBackend::ScenePass(const FrameData& f, bool flatShadows) {
   if (f.opaque.empty() && f.transparent.empty()) {
     BackgroundPass(f);
     return;
@@ -531,8 +591,10 @@ void GlBackend::ScenePass(const FrameData& f) {
     MeshProgram* program = nullptr;
     for (const qd::DrawBatch& b : list) {
       const Material& m = *b.material;
-      const MeshVariant v{m.unlit, !m.unlit && f.shadows && f.hasLight && b.receiveShadows, m.gradient,
-                          FogModeOf(f, m.fog)};
+      const bool receives = !m.unlit && f.shadows && f.hasLight && b.receiveShadows;
+      const MeshVariant v{m.unlit, receives && !flatShadows, m.gradient, FogModeOf(f, m.fog)};
+      // Flat shadows darken only the pixels whose stencil says "a receiver is seen here".
+      if (flatShadows) glStencilFunc(GL_ALWAYS, receives ? 1 : 0, 0xff);
       if (v.Key() != currentKey) {
         currentKey = v.Key();
         program = UseMeshProgram(v, f);
@@ -547,7 +609,16 @@ void GlBackend::ScenePass(const FrameData& f) {
   };
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  drawList(f.opaque);
+  if (flatShadows) {
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    drawList(f.opaque);
+    FlatShadowPass(f);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_CULL_FACE);
+  } else {
+    drawList(f.opaque);
+  }
   BackgroundPass(f);
   if (!f.transparent.empty()) {
     EffectPass(f);
@@ -657,7 +728,8 @@ void GlBackend::DrawFrame(const FrameData& f) {
   counting_ = RenderStats{};
   width_ = f.width;
   height_ = f.height;
-  if (f.hasCamera && f.shadows) {
+  const bool flatShadows = DrawsFlatShadows(f);
+  if (f.hasCamera && f.shadows && !flatShadows) {
     ShadowPass(f);
     // On a software rasteriser, a scene that starts while the shadow map is still being
     // drawn costs its threads more (about 2.5 ms a frame on llvmpipe with two threads)
@@ -678,9 +750,10 @@ void GlBackend::DrawFrame(const FrameData& f) {
   // clearing the colour first (about 0.3 ms a frame on llvmpipe); a tiling GPU wants the
   // clear, which saves it loading the last frame's tiles.
   const bool backgroundCoversAll = softwareRasteriser_ && f.hasCamera && f.hasBackground;
-  glClear((backgroundCoversAll ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
+  glClear((backgroundCoversAll ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+          (flatShadows ? GL_STENCIL_BUFFER_BIT : 0));
   if (f.hasCamera) {
-    ScenePass(f);
+    ScenePass(f, flatShadows);
     if (f.transparent.empty()) EffectPass(f);
     if (f.post) PostPass(f);
   }

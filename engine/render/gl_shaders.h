@@ -20,15 +20,19 @@ inline constexpr const char* kDesktopPreamble = "#version 330 core\n" QD_GLSL_PR
 inline constexpr const char* kEsPreamble = "#version 300 es\n" QD_GLSL_PRECISION;
 #undef QD_GLSL_PRECISION
 
+// Each instance's placement, four columns of its model matrix.
+#define QD_GLSL_INSTANCE_MODEL                                                    \
+  "layout(location = 3) in vec4 iModel0;\n"                                     \
+  "layout(location = 4) in vec4 iModel1;\n"                                     \
+  "layout(location = 5) in vec4 iModel2;\n"                                     \
+  "layout(location = 6) in vec4 iModel3;\n"                                     \
+  "mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }\n"
+
 // ---- lit and unlit meshes, instanced ----------------------------------------------
 
-inline constexpr const char* kMeshVertex = R"(
+inline constexpr const char* kMeshVertex = QD_GLSL_INSTANCE_MODEL R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iBase;
 layout(location = 8) in vec4 iTop;
 layout(location = 9) in vec4 iBottom;
@@ -47,7 +51,7 @@ out float vDepth;
 out vec4 vShadow;
 #endif
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  mat4 model = InstanceModel();
   vec4 world = model * vec4(aPos, 1.0);
   vec4 c = iBase;
 #ifdef QD_GRADIENT
@@ -134,20 +138,38 @@ void main() {
 
 // ---- shadow map ------------------------------------------------------------
 
-inline constexpr const char* kShadowVertex = R"(
+inline constexpr const char* kShadowVertex = QD_GLSL_INSTANCE_MODEL R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
 uniform mat4 uShadowVP;
 void main() {
-  gl_Position = uShadowVP * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+  gl_Position = uShadowVP * (InstanceModel() * vec4(aPos, 1.0));
 }
 )";
 
 inline constexpr const char* kShadowFragment = R"(
 void main() {}
+)";
+
+// ---- flat shadows ------------------------------------------------------------
+// The casters' instances arrive already flattened onto their ground (world space). The
+// shadow multiplies what lies under it by the shade; fog weakens it as it weakens
+// everything (uFogColor is white here, so ApplyFog eases the shade towards 1).
+
+inline constexpr const char* kFlatShadowVertex = QD_GLSL_INSTANCE_MODEL R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+out float vDepth;
+void main() {
+  gl_Position = uViewProj * (InstanceModel() * vec4(aPos, 1.0));
+  vDepth = gl_Position.w;
+}
+)";
+
+inline constexpr const char* kFlatShadowFragment = QD_GLSL_FOG R"(
+in float vDepth;
+out vec4 oColor;
+uniform vec3 uShade;
+void main() { oColor = vec4(ApplyFog(uShade, vDepth), 1.0); }
 )";
 
 // ---- full-screen passes: one triangle covering the screen ---------------------
@@ -274,5 +296,6 @@ void main() { oColor = vColor; }
 )";
 
 #undef QD_GLSL_FOG
+#undef QD_GLSL_INSTANCE_MODEL
 
 }  // namespace qd::glsl

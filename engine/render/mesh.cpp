@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace qd {
@@ -116,6 +117,25 @@ void Mesh::RecomputeBounds() {
     hi = glm::max(hi, p);
   }
   bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+bool Mesh::HasFlatTop() const {
+  if (flatTopVersion_ == version_) return flatTop_;
+  flatTopVersion_ = version_;
+  const Vec3 lo = bounds_.min(), hi = bounds_.max();
+  const float footprint = (hi.x - lo.x) * (hi.z - lo.z);
+  const float onTop = 1e-4f * std::max(hi.y - lo.y, 1.0f);
+  float area = 0;
+  for (const auto& tris : subMeshes_) {
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+      if (tris[i] >= positions_.size() || tris[i + 1] >= positions_.size() || tris[i + 2] >= positions_.size()) continue;
+      const Vec3 &a = positions_[tris[i]], &b = positions_[tris[i + 1]], &c = positions_[tris[i + 2]];
+      if (hi.y - std::min({a.y, b.y, c.y}) > onTop) continue;
+      area += 0.5f * std::abs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+    }
+  }
+  flatTop_ = footprint > 0 && area >= 0.9f * footprint;
+  return flatTop_;
 }
 
 void Mesh::RecalculateNormals() {

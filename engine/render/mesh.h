@@ -80,6 +80,11 @@ class Mesh {
 
   // Object-space box around the vertices; kept up to date by SetVertices.
   [[nodiscard]] const Bounds& bounds() const { return bounds_; }
+  // Whether the top of the bounds is (nearly all) one flat face: triangles lying at the
+  // bounds' highest point cover at least 90 % of its width times its depth, as a box's
+  // or a plane's do and a sphere's or a capsule's do not. Worked out when first asked
+  // after a change.
+  [[nodiscard]] bool HasFlatTop() const;
   // Area-weighted vertex normals from the triangles of every sub-mesh.
   void RecalculateNormals();
   void Clear();
@@ -102,6 +107,8 @@ class Mesh {
   std::vector<Vec2> uvs_;
   std::vector<std::vector<uint32_t>> subMeshes_;
   Bounds bounds_;
+  mutable uint64_t flatTopVersion_ = 0;  // the version flatTop_ was worked out for
+  mutable bool flatTop_ = false;
   uint64_t id_;
   uint64_t version_ = 1;
 };

@@ -9,6 +9,11 @@ namespace qd {
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
+// How shadows are drawn: from a shadow map (on every surface that receives them), or
+// flat on the ground under each caster (far cheaper where the CPU shades every pixel).
+// Automatic picks flat shadows on a software rasteriser and the map on a GPU.
+enum class ShadowStyle { Automatic, Map, Flat };
+
 // The scene's lighting environment, held by the world's RenderSystem. Game code changes
 // it at run time (fog colour fades); a SceneRenderSettings component sets it from content.
 struct RenderSettings {
@@ -29,6 +34,7 @@ struct QualitySettings {
   // Shadows are drawn up to this distance from the camera (world units); 0 switches them off.
   static inline float shadowDistance = 40.0f;
   static inline int shadowResolution = 1024;  // texels along each side of the shadow map
+  static inline ShadowStyle shadowStyle = ShadowStyle::Automatic;
 };
 
 namespace SystemInfo {

@@ -44,6 +44,7 @@ struct RenderSystem::ShadowItem {
   bool mirrored;
   const Mesh* meshPtr;
   Mat4 model;
+  WorldBox box;
 };
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
@@ -52,6 +53,8 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
   items_.reserve(1024);
   pending_.reserve(1024);
   shadowItems_.reserve(1024);
+  shadowGrounds_.reserve(256);
+  frame_.shadowGround.reserve(1024);
   frame_.instances.reserve(1024);
   frame_.shadowInstances.reserve(1024);
   frame_.opaque.reserve(128);
@@ -210,6 +213,8 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
   items_.clear();
   pending_.clear();
   shadowItems_.clear();
+  shadowGrounds_.clear();
+  frame_.shadowStyle = QualitySettings::shadowStyle;
   const Frustum frustum = Frustum::From(frame_.viewProjection);
   // Screen pixels per world unit at a view depth of one: an object's bounding radius
   // times this, over its depth, is its radius on screen.
@@ -242,6 +247,8 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
     const bool small = coarse != nullptr && radius * pixelsPerUnit < kCoarseBelowPixels * std::max(depth, camera.nearClipPlane);
     const Mesh* drawn = small ? coarse : mesh;
     const Mesh* caster = coarse != nullptr ? coarse : mesh;
+    const WorldBox box = frame_.shadows ? WorldBoxOf(local, model) : WorldBox{};
+    bool ground = false;
 
     const int slots = r->materials.empty() ? mesh->subMeshCount()
                                            : std::min(mesh->subMeshCount(), static_cast<int>(r->materials.size()));
@@ -250,7 +257,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
       const Material* material =
           r->materials.empty() ? defaultMaterial_.get() : r->materials[static_cast<size_t>(s)].get();
       if (material == nullptr) material = defaultMaterial_.get();
-      if (casts) shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model});
+      if (casts) shadowItems_.push_back(ShadowItem{caster->id(), s, mirrored, caster, model, box});
       if (!visible) continue;
       InstanceData inst;
       inst.model = model;
@@ -260,11 +267,13 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
         inst.bottomColor = ToVec4(r->ResolveColor(s, Shader::kBottomColor));
       }
       if (inst.baseColor.w <= 0 && material->transparent) continue;
+      const bool receives = r->receiveShadows && material->receiveShadows;
       items_.push_back(SortItem{material->transparent, material->id(), drawn->id(), s, mirrored, depth,
-                                static_cast<uint32_t>(pending_.size()), drawn, material,
-                                r->receiveShadows && material->receiveShadows});
+                                static_cast<uint32_t>(pending_.size()), drawn, material, receives});
       pending_.push_back(inst);
+      ground = ground || (receives && !material->transparent && !material->unlit);
     }
+    if (ground && frame_.shadows && mesh->HasFlatTop() && KeepsTopUp(model)) shadowGrounds_.push_back(box);
   }
 }
 
@@ -313,6 +322,7 @@ void RenderSystem::BuildBatches() {
     InstanceData inst;
     inst.model = it.model;
     frame_.shadowInstances.push_back(inst);
+    frame_.shadowGround.push_back(FlatShadowGround(it.box, shadowGrounds_));
   }
   if (frame_.shadowCasters.empty()) frame_.shadows = false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/flat_shadow.h"
 #include "engine/render/frame.h"
 #include "engine/render/registered_list.h"
 #include "engine/render/render_backend.h"
@@ -116,6 +117,7 @@ class RenderSystem final : public WorldSystem {
   std::vector<SortItem> items_;
   std::vector<InstanceData> pending_;
   std::vector<ShadowItem> shadowItems_;
+  std::vector<WorldBox> shadowGrounds_;  // the tops flat shadows may fall on
 };
 
 }  // namespace qd

@@ -51,6 +51,7 @@ class LookTest : public testsupport::LookWindowTest {
   }
   void TearDown() override {
     QualitySettings::shadowDistance = 40.0f;
+    QualitySettings::shadowStyle = ShadowStyle::Automatic;
     if (window_ != nullptr) RenderSystem::Of(world).SetBackend(nullptr);  // while the context lives
   }
 
@@ -259,7 +260,18 @@ TEST_F(LookTest, FogFollowsTheViewDepthAcrossALargeFloor) {
   }
 }
 
-TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
+// The shadow tests run with each way of drawing shadows.
+class ShadowLookTest : public LookTest, public ::testing::WithParamInterface<ShadowStyle> {
+ protected:
+  void SetUp() override {
+    LookTest::SetUp();
+    QualitySettings::shadowStyle = GetParam();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Styles, ShadowLookTest, ::testing::Values(ShadowStyle::Map, ShadowStyle::Flat),
+                         [](const ::testing::TestParamInfo<ShadowStyle>& p) { return p.param == ShadowStyle::Map ? "Map" : "Flat"; });
+
+TEST_P(ShadowLookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   camera->transform().SetPosition({0, 10, -6});
   camera->transform().LookAt({0, 0, 0});
   auto ground = std::make_shared<Material>();
@@ -267,10 +279,11 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   Put(RenderAssets::FindMesh("plane"), {ground}, {0, 0, 0});
   Put(RenderAssets::FindMesh("box"), {ground}, {0, 1, 0});
   GameObject& sun = world.CreateObject("Sun");
-  sun.AddComponent<Light>();
+  sun.AddComponent<Light>().intensity = 0.7f;  // lit floor: 0.3 + 0.7, not past white
   sun.transform().SetEulerAngles({90, 0, 0});  // straight down
   RenderSystem::Of(world).settings().ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
 
+  // Under the box its top and bottom faces both cast: still ambient, not darker.
   const PixelImage withShadows = Render("shadow-on");
   const Color under = At(withShadows, {0, 0, -0.4f});
   const Color open = At(withShadows, {2, 0, -0.4f});
@@ -287,7 +300,7 @@ TEST_F(LookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
 // A character (a capsule body and a sphere head, as the game's rigs are built) standing
 // in a slanting light: the floor where its shadow falls is dark, the floor on its other
 // side lit, and the shadow map was drawn from the shapes' coarse meshes.
-TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseMeshes) {
+TEST_P(ShadowLookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseMeshes) {
   camera->transform().SetPosition({0, 6, -8});
   camera->transform().LookAt({0, 0.5f, 0});
   auto lit = std::make_shared<Material>();
@@ -326,6 +339,35 @@ TEST_F(LookTest, CharactersCastShadowsOnTheFloorThroughTheirCoarseMeshes) {
     }
   }
   EXPECT_EQ(coarse, 2);
+}
+
+// What receives no shadows (the game's characters) stays lit where it stands in one.
+TEST_P(ShadowLookTest, WhatReceivesNoShadowsStaysLitInsideAShadow) {
+  camera->transform().SetPosition({0, 6, -8});
+  camera->transform().LookAt({1.5f, 0.5f, 0});
+  auto lit = std::make_shared<Material>();
+  lit->name = "lit";
+  auto unshaded = std::make_shared<Material>();
+  unshaded->name = "receives none";
+  unshaded->receiveShadows = false;
+  Put(RenderAssets::FindMesh("plane"), {lit}, {0, 0, 0});
+  Put(RenderAssets::FindMesh("box"), {lit}, {0, 2, 0}).transform().SetLocalScale({1, 4, 1});  // a pillar
+  GameObject& sun = world.CreateObject("Sun");
+  sun.AddComponent<Light>().intensity = 0.7f;
+  sun.transform().SetEulerAngles({45, 90, 0});
+  RenderSystem::Of(world).settings().ambientLight = Color{0.3f, 0.3f, 0.3f, 1};
+  const Vec3 d = sun.transform().forward();
+  auto floorInShadow = [&](float height) { return Vec3{0, height, 0} + d * (height / -d.y); };
+  // A box, and a rug lying on the floor, both in the pillar's shadow.
+  const Vec3 boxAt = floorInShadow(3), rugAt = floorInShadow(1.2f) + Vec3{0, 0.001f, 0};
+  Put(RenderAssets::FindMesh("box"), {unshaded}, {boxAt.x, 0.25f, boxAt.z}, 0.5f);
+  Put(RenderAssets::FindMesh("plane"), {unshaded}, rugAt, 0.05f);
+
+  const PixelImage img = Render("unshaded-in-shadow");
+  const float litTop = 0.3f + 0.7f * -d.y;
+  EXPECT_NEAR(At(img, floorInShadow(2)).r, 0.3f, 0.05f) << "the floor in the pillar's shadow";
+  EXPECT_NEAR(At(img, {boxAt.x, 0.5f, boxAt.z}).r, litTop, 0.05f) << "the box's top";
+  EXPECT_NEAR(At(img, rugAt).r, litTop, 0.05f) << "the rug";
 }
 
 TEST_F(LookTest, SteadyFramesAllocateNothingOnTheGlBackend) {

@@ -35,17 +35,18 @@ TEST(Mesh, BuiltInShapesFaceOutwardWithTheirUsualSizes) {
     const char* name;
     Vec3 size;
     std::function<Vec3(Vec3)> outward;
+    bool flatTop;  // flat shadows may fall on it
   };
   auto fromCentre = [](Vec3 p) { return p; };
   auto capsuleOut = [](Vec3 p) { return p - Vec3{0, std::clamp(p.y, -0.5f, 0.5f), 0}; };
   auto cylinderOut = [](Vec3 p) { return std::abs(p.y) > 0.999f ? Vec3{0, p.y, 0} : Vec3{p.x, 0, p.z}; };
   const Case cases[] = {
-      {"box", {1, 1, 1}, fromCentre},
-      {"sphere", {1, 1, 1}, fromCentre},
-      {"capsule", {1, 2, 1}, capsuleOut},
-      {"cylinder", {1, 2, 1}, cylinderOut},
-      {"plane", {10, 0, 10}, [](Vec3) { return Vec3{0, 1, 0}; }},
-      {"quad", {1, 1, 0}, [](Vec3) { return Vec3{0, 0, -1}; }},
+      {"box", {1, 1, 1}, fromCentre, true},
+      {"sphere", {1, 1, 1}, fromCentre, false},
+      {"capsule", {1, 2, 1}, capsuleOut, false},
+      {"cylinder", {1, 2, 1}, cylinderOut, false},  // its cap leaves the corners of its box
+      {"plane", {10, 0, 10}, [](Vec3) { return Vec3{0, 1, 0}; }, true},
+      {"quad", {1, 1, 0}, [](Vec3) { return Vec3{0, 0, -1}; }, false},
   };
   for (const Case& c : cases) {
     auto mesh = RenderAssets::FindMesh(c.name);
@@ -57,7 +58,15 @@ TEST(Mesh, BuiltInShapesFaceOutwardWithTheirUsualSizes) {
     EXPECT_EQ(OutwardFaces(*mesh, c.outward, total), total) << c.name;
     EXPECT_GT(total, 0) << c.name;
     EXPECT_EQ(mesh->normals().size(), mesh->vertices().size()) << c.name;
+    EXPECT_EQ(mesh->HasFlatTop(), c.flatTop) << c.name;
   }
+  // Asked again after an edit: a plane with one corner raised has no flat top.
+  Mesh bent(*RenderAssets::FindMesh("plane"));
+  ASSERT_TRUE(bent.HasFlatTop());
+  std::vector<Vec3> v = bent.vertices();
+  v[0].y += 1;
+  bent.SetVertices(v);
+  EXPECT_FALSE(bent.HasFlatTop());
 }
 
 TEST(Mesh, CombineMovesAndMergesOrKeepsSubMeshes) {

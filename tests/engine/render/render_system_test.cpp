@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -219,6 +221,55 @@ TEST_F(FrameTest, ShadowDistanceZeroSwitchesShadowsOff) {
   light.shadows = false;
   EXPECT_FALSE(Frame().shadows);
   (void)caster;
+}
+
+// Each caster's flat shadow falls on the highest flat top under it that it stands on.
+TEST_F(FrameTest, FlatShadowsFallOnTheFlatTopUnderEachCaster) {
+  camera->transform().SetPosition({0, 12, -12});
+  camera->transform().LookAt({0, 0, 0});
+  world.CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({60, 20, 0});
+  MeshRenderer& floor = Add("box", red, {0, -0.5f, 0});  // top at 0
+  floor.transform().SetLocalScale({20, 1, 20});
+  floor.castShadows = false;
+  Add("box", red, {4, 0.5f, 0});                                     // a crate, top at 1
+  Add("box", red, {-4, 0.5f, 4}).transform().SetEulerAngles({0, 0, 30});  // a tilted one
+  Add("sphere", red, {0, 0.5f, 4});                                  // a rock: round top
+
+  struct Case {
+    const char* what;
+    const char* mesh;
+    Vec3 at;
+    float ground;  // NaN: casts no flat shadow
+  };
+  const Case cases[] = {
+      {"ball on the floor", "sphere", {0, 0.5f, -3}, 0},
+      {"ball sunk a little into the floor", "sphere", {2, 0.45f, -3}, 0},
+      {"ball on the crate", "sphere", {4, 1.5f, 0}, 1},
+      {"ball beside the crate", "sphere", {6, 0.5f, -3}, 0},
+      {"ball over the tilted crate", "sphere", {-4, 2.5f, 4}, 0},
+      {"ball on the rock", "sphere", {0, 1.5f, 4}, 0},
+      {"ball hanging in the air", "sphere", {-2, 3, -3}, 0},
+      {"ball off the floor's edge", "sphere", {15, 0.5f, 0}, kNoGround},
+      {"board lying flat on the floor", "plane", {-6, 0, -6}, kNoGround},
+  };
+  for (const Case& c : cases) Add(c.mesh, blue, c.at);
+
+  const FrameData& f = Frame();
+  ASSERT_TRUE(f.shadows);
+  ASSERT_EQ(f.shadowGround.size(), f.shadowInstances.size());
+  for (const Case& c : cases) {
+    int found = 0;
+    for (size_t i = 0; i < f.shadowInstances.size(); ++i) {
+      if (glm::length(Vec3(f.shadowInstances[i].model[3]) - c.at) > 1e-4f) continue;
+      ++found;
+      if (std::isnan(c.ground)) {
+        EXPECT_TRUE(std::isnan(f.shadowGround[i])) << c.what << ": " << f.shadowGround[i];
+      } else {
+        EXPECT_NEAR(f.shadowGround[i], c.ground, 1e-4f) << c.what;
+      }
+    }
+    EXPECT_EQ(found, 1) << c.what;
+  }
 }
 
 TEST_F(FrameTest, PostVolumeDrawsWithItsRuntimeProfileCopy) {
