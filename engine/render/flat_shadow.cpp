@@ -36,10 +36,11 @@ float FlatShadowGround(const WorldBox& caster, const std::vector<WorldBox>& rece
   for (const WorldBox& r : receivers) {
     if (x < r.min.x || x > r.max.x || z < r.min.z || z > r.max.z) continue;
     if (r.max.y > caster.min.y + kStandingTolerance) continue;
+    // Nothing to cast on a top as high as the caster's own (itself, when it receives too).
+    if (r.max.y >= caster.max.y - kFlatOnTheGround) continue;
     ground = std::max(ground, r.max.y);
   }
-  if (!std::isfinite(ground) || caster.max.y <= ground + kFlatOnTheGround) return kNoGround;
-  return ground;
+  return std::isfinite(ground) ? ground : kNoGround;
 }
 
 Mat4 FlatShadowMatrix(Vec3 lightDirection, float groundY) {

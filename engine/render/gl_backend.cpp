@@ -542,7 +542,10 @@ void GlBackend::FlatShadowPass(const FrameData& f) {
   glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);  // flattened, a shape's faces wind both ways
+  // Flattened, the faces turned to the light cover the shadow once (a closed convex shape)
+  // and keep their winding as seen from above the ground; the others are left out.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   glEnable(GL_BLEND);
@@ -552,6 +555,7 @@ void GlBackend::FlatShadowPass(const FrameData& f) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+  glFrontFace(GL_CCW);
 }
 
 // The gradient goes in after the opaque geometry, on the far plane, so that only the
@@ -615,7 +619,6 @@ void GlBackend::ScenePass(const FrameData& f, bool flatShadows) {
     drawList(f.opaque);
     FlatShadowPass(f);
     glDisable(GL_STENCIL_TEST);
-    glEnable(GL_CULL_FACE);
   } else {
     drawList(f.opaque);
   }

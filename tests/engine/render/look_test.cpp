@@ -278,6 +278,7 @@ TEST_P(ShadowLookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   ground->name = "ground";
   Put(RenderAssets::FindMesh("plane"), {ground}, {0, 0, 0});
   Put(RenderAssets::FindMesh("box"), {ground}, {0, 1, 0});
+  Put(RenderAssets::FindMesh("plane"), {ground}, {-2, 1, 0}, 0.1f);  // a one-sided shelf, 1 × 1
   GameObject& sun = world.CreateObject("Sun");
   sun.AddComponent<Light>().intensity = 0.7f;  // lit floor: 0.3 + 0.7, not past white
   sun.transform().SetEulerAngles({90, 0, 0});  // straight down
@@ -289,6 +290,7 @@ TEST_P(ShadowLookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   const Color open = At(withShadows, {2, 0, -0.4f});
   EXPECT_NEAR(under.r, 0.3f, 0.05f);  // ambient only
   EXPECT_GT(open.r, 0.95f);
+  EXPECT_NEAR(At(withShadows, {-2, 0, -0.3f}).r, 0.3f, 0.05f) << "under the shelf";
   EXPECT_EQ(RenderSystem::Of(world).stats().shadowDrawCalls, 2);
 
   QualitySettings::shadowDistance = 0;

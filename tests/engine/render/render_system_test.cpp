@@ -251,6 +251,7 @@ TEST_F(FrameTest, FlatShadowsFallOnTheFlatTopUnderEachCaster) {
       {"ball hanging in the air", "sphere", {-2, 3, -3}, 0},
       {"ball off the floor's edge", "sphere", {15, 0.5f, 0}, kNoGround},
       {"board lying flat on the floor", "plane", {-6, 0, -6}, kNoGround},
+      {"a box that receives shadows too", "box", {-7, 0.5f, 2}, 0},
   };
   for (const Case& c : cases) Add(c.mesh, blue, c.at);
 
