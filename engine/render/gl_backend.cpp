@@ -753,8 +753,11 @@ void GlBackend::DrawFrame(const FrameData& f) {
   // clearing the colour first (about 0.3 ms a frame on llvmpipe); a tiling GPU wants the
   // clear, which saves it loading the last frame's tiles.
   const bool backgroundCoversAll = softwareRasteriser_ && f.hasCamera && f.hasBackground;
+  // Depth and stencil are cleared together even when the stencil is not used: a software
+  // rasteriser would otherwise clear the depth bits of every pixel one by one, keeping the
+  // stencil's.
   glClear((backgroundCoversAll ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
-          (flatShadows ? GL_STENCIL_BUFFER_BIT : 0));
+          (hasStencil_ ? GL_STENCIL_BUFFER_BIT : 0));
   if (f.hasCamera) {
     ScenePass(f, flatShadows);
     if (f.transparent.empty()) EffectPass(f);
