@@ -27,9 +27,9 @@ struct WorldBox {
 inline constexpr float kNoGround = std::numeric_limits<float>::quiet_NaN();
 
 // The height of the ground a caster's shadow falls on: the highest top, among the
-// receivers with a flat top under the caster's centre, that the caster stands on or above (a little
-// sunk into it counts) and that lies below the caster's own top. kNoGround when there is
-// none (a caster lying flat on the ground has nothing to cast).
+// receivers with a flat top under the caster's centre, that the caster stands on or above
+// (a little sunk into it counts) and that lies below the caster's own top. kNoGround when
+// there is none (a caster lying flat on the ground has nothing to cast).
 [[nodiscard]] float FlatShadowGround(const WorldBox& caster, const std::vector<WorldBox>& receivers);
 
 // World to world: flattens a point along `lightDirection` (the way the light travels)

@@ -245,8 +245,8 @@ bool GlBackend::Init(std::string* error) {
   effectProgram_ = Link(pre, glsl::kEffectVertex, glsl::kEffectFragment, error);
   overlayProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayFragment, error);
   overlayPlainProgram_ = Link(pre, glsl::kOverlayVertex, glsl::kOverlayPlainFragment, error);
-  if (shadowProgram_ == 0 || flatShadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 || effectProgram_ == 0 ||
-      overlayProgram_ == 0 || overlayPlainProgram_ == 0) {
+  if (shadowProgram_ == 0 || flatShadowProgram_ == 0 || backgroundProgram_ == 0 || postProgram_ == 0 ||
+      effectProgram_ == 0 || overlayProgram_ == 0 || overlayPlainProgram_ == 0) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };

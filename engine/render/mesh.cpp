@@ -128,7 +128,8 @@ bool Mesh::HasFlatTop() const {
   float area = 0;
   for (const auto& tris : subMeshes_) {
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-      if (tris[i] >= positions_.size() || tris[i + 1] >= positions_.size() || tris[i + 2] >= positions_.size()) continue;
+      const size_t n = positions_.size();
+      if (tris[i] >= n || tris[i + 1] >= n || tris[i + 2] >= n) continue;
       const Vec3 &a = positions_[tris[i]], &b = positions_[tris[i + 1]], &c = positions_[tris[i + 2]];
       if (hi.y - std::min({a.y, b.y, c.y}) > onTop) continue;
       area += 0.5f * std::abs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));

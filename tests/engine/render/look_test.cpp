@@ -268,8 +268,10 @@ class ShadowLookTest : public LookTest, public ::testing::WithParamInterface<Sha
     QualitySettings::shadowStyle = GetParam();
   }
 };
-INSTANTIATE_TEST_SUITE_P(Styles, ShadowLookTest, ::testing::Values(ShadowStyle::Map, ShadowStyle::Flat),
-                         [](const ::testing::TestParamInfo<ShadowStyle>& p) { return p.param == ShadowStyle::Map ? "Map" : "Flat"; });
+std::string StyleName(const ::testing::TestParamInfo<ShadowStyle>& p) {
+  return p.param == ShadowStyle::Map ? "Map" : "Flat";
+}
+INSTANTIATE_TEST_SUITE_P(Styles, ShadowLookTest, ::testing::Values(ShadowStyle::Map, ShadowStyle::Flat), StyleName);
 
 TEST_P(ShadowLookTest, ShadowsFallFromTheLightUntilShadowDistanceIsZero) {
   camera->transform().SetPosition({0, 10, -6});
