@@ -616,11 +616,11 @@ void GlBackend::ScenePass(const FrameData& f, bool flatShadows) {
   if (flatShadows) {
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    drawList(f.opaque);
+  }
+  drawList(f.opaque);
+  if (flatShadows) {
     FlatShadowPass(f);
     glDisable(GL_STENCIL_TEST);
-  } else {
-    drawList(f.opaque);
   }
   BackgroundPass(f);
   if (!f.transparent.empty()) {
