@@ -17,6 +17,9 @@
 //                          frame (the software renderer's threads included), for repeated
 //                          runs (bench/windowed_fps.sh takes the median of several)
 //
+// The windowed benchmarks read the last frame back before the clock stops, so frames the
+// driver still holds are counted.
+//
 // The windowed benchmark needs a display or SDL_VIDEODRIVER=offscreen; without one it is
 // skipped.
 #include <benchmark/benchmark.h>
@@ -150,6 +153,12 @@ std::unique_ptr<Window> OpenBenchWindow(std::string* why) {
   return Window::Open(desc, why);
 }
 
+// Frames the driver still holds belong to the measured time: the last one is read back.
+void FinishDrawing(BotGame& game) {
+  PixelImage last;
+  if (!RenderSystem::Of(game.world).backend().ReadPixels(last)) std::fprintf(stderr, "frame read-back failed\n");
+}
+
 // The bot's game drawn in the window, shadows on or off, for one benchmark iteration;
 // `frames(game, frame)` plays it, `frame()` being one frame ticked, drawn and shown. The GL objects go while the context exists.
 template <class PlayFrames>
@@ -192,6 +201,7 @@ void BM_Windowed720x1280(benchmark::State& state) {
         frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
+      FinishDrawing(game);
       wall += std::chrono::duration<double>(Clock::now() - begin).count();
     });
   }
@@ -214,7 +224,7 @@ void BM_WindowedSteadyPlay(benchmark::State& state) {
   std::vector<double> ms;
   double wall = 0, cpu = 0;
   for (auto _ : state) {
-    PlayInWindow(*window, state.range(0) != 0, [&](BotGame&, auto&& frame) {
+    PlayInWindow(*window, state.range(0) != 0, [&](BotGame& game, auto&& frame) {
       for (int i = 0; i < kWarmUp; ++i) frame();
       ms.clear();
       ms.reserve(kMeasured);
@@ -225,6 +235,7 @@ void BM_WindowedSteadyPlay(benchmark::State& state) {
         frame();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
+      FinishDrawing(game);
       wall += std::chrono::duration<double>(Clock::now() - begin).count();
       cpu += ProcessCpuSec() - cpuBegin;
     });

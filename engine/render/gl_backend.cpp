@@ -176,7 +176,8 @@ class GlBackend final : public RenderBackend {
   uint64_t frameNumber_ = 0;
   bool softwareRasteriser_ = false;
   bool hasStencil_ = false;  // flat shadows need the window's stencil buffer
-  GLsync lastFrameDrawn_ = nullptr;  // software rasterisers: signalled when the last frame is drawn
+  // Software rasterisers: signalled when the last frame, and the one before it, are drawn.
+  GLsync lastFrameDrawn_ = nullptr, frameBeforeLastDrawn_ = nullptr;
   GLuint shadowProgram_ = 0, flatShadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0,
          overlayProgram_ = 0, overlayPlainProgram_ = 0;
   GLint shadowVP_ = -1, bgTop_ = -1, bgBottom_ = -1;
@@ -201,7 +202,9 @@ class GlBackend final : public RenderBackend {
 };
 
 GlBackend::~GlBackend() {
-  if (lastFrameDrawn_ != nullptr) glDeleteSync(lastFrameDrawn_);
+  for (GLsync drawn : {lastFrameDrawn_, frameBeforeLastDrawn_}) {
+    if (drawn != nullptr) glDeleteSync(drawn);
+  }
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -732,7 +735,17 @@ void GlBackend::DrawFrame(const FrameData& f) {
   width_ = f.width;
   height_ = f.height;
   const bool flatShadows = DrawsFlatShadows(f);
-  if (f.hasCamera && f.shadows && !flatShadows) {
+  const bool drawsShadowMap = f.hasCamera && f.shadows && !flatShadows;
+  // A software rasteriser left to run many frames ahead ends up starting each frame only
+  // when the one before is wholly drawn, so its threads idle while this one prepares the
+  // next (llvmpipe drawing offscreen with four threads: about a third of their time). With
+  // at most two frames queued they keep overlapping. A window's swap waits for its frame
+  // anyway; frames with a shadow map wait in their own way, below. (WebGL allows no wait.)
+  if (!gl::kEsOnly && softwareRasteriser_ && !drawsShadowMap && frameBeforeLastDrawn_ != nullptr) {
+    constexpr GLuint64 kOneSecondNs = 1'000'000'000;
+    glClientWaitSync(frameBeforeLastDrawn_, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecondNs);
+  }
+  if (drawsShadowMap) {
     ShadowPass(f);
     // On a software rasteriser, a scene that starts while the shadow map is still being
     // drawn costs its threads more (about 2.5 ms a frame on llvmpipe with two threads)
@@ -766,7 +779,8 @@ void GlBackend::DrawFrame(const FrameData& f) {
   OverlayPass(f);
   glBindVertexArray(0);
   if (softwareRasteriser_) {
-    if (lastFrameDrawn_ != nullptr) glDeleteSync(lastFrameDrawn_);
+    if (frameBeforeLastDrawn_ != nullptr) glDeleteSync(frameBeforeLastDrawn_);
+    frameBeforeLastDrawn_ = lastFrameDrawn_;
     lastFrameDrawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   }
 
