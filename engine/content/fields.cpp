@@ -1,5 +1,6 @@
 #include "engine/content/fields.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -138,7 +139,14 @@ void FieldFiller::FillFields(const std::vector<FieldDesc>& fields, void* owner, 
       std::vector<std::string_view> names;
       for (const FieldDesc& f : fields) names.push_back(f.name);
       std::string hint = DidYouMean(key, names);
-      if (hint.empty()) hint = names.empty() ? " (it has no settings)" : " (its fields: " + JoinNames(names) + ")";
+      if (hint.empty()) {
+        hint = names.empty() ? " (it has no settings)" : " (its fields: " + JoinNames(names) + ")";
+      } else {
+        // The field it was meant to be is left as it was: a check that finds it so is told
+        // of the same misspelling.
+        const size_t open = hint.find('\'') + 1;
+        MarkFailed(pointer + "/" + PointerToken(hint.substr(open, hint.rfind('\'') - open)));
+      }
       Error(at, std::string(ownerName) + " has no field '" + Printable(key) + "'" + hint);
       continue;
     }
@@ -146,6 +154,13 @@ void FieldFiller::FillFields(const std::vector<FieldDesc>& fields, void* owner, 
     if (!WithinLimits(*field, v, at, what)) continue;
     FillValue(*field->type, field->access(owner), v, at, what);
   }
+}
+
+bool FieldFiller::FailedAtOrInside(const std::string& pointer) const {
+  return std::any_of(failed_.begin(), failed_.end(), [&pointer](const std::string& f) {
+    return f.size() >= pointer.size() && f.compare(0, pointer.size(), pointer) == 0 &&
+           (f.size() == pointer.size() || f[pointer.size()] == '/');
+  });
 }
 
 bool FieldFiller::WithinLimits(const FieldDesc& field, const Json& v, const std::string& pointer,

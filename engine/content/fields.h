@@ -45,7 +45,16 @@ class FieldFiller {
   bool FillValue(const TypeDesc& type, void* field, const Json& value, const std::string& pointer,
                  std::string_view what);
 
-  void Error(const std::string& pointer, std::string reason) { errors_.At(doc_, pointer, std::move(reason)); }
+  void Error(const std::string& pointer, std::string reason) {
+    MarkFailed(pointer);
+    errors_.At(doc_, pointer, std::move(reason));
+  }
+  // A value at `pointer` that was not taken, reported here or before (a reference to a
+  // template that failed to build is reported once, in the template's file).
+  void MarkFailed(const std::string& pointer) { failed_.push_back(pointer); }
+  // Whether a value at `pointer`, or one inside it, was not taken: a check of the settings
+  // that finds it missing would report the same mistake a second time, and in the wrong place.
+  [[nodiscard]] bool FailedAtOrInside(const std::string& pointer) const;
   [[nodiscard]] const std::shared_ptr<const Document>& document() const { return doc_; }
 
  private:
@@ -56,6 +65,7 @@ class FieldFiller {
   std::shared_ptr<const Document> doc_;
   ErrorList& errors_;
   ReferenceResolver& refs_;
+  std::vector<std::string> failed_;
   int depth_ = 0;
 };
 

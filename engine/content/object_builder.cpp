@@ -431,6 +431,9 @@ class SettingsProblems final : public ContentProblems {
       at += "/" + PointerToken(place.substr(begin, end - begin));
       begin = end + 1;
     }
+    // A field whose value was refused, or names a template that did not build, was reported
+    // already: one mistake, one report. The settings as a whole are still checked.
+    if (!place.empty() && fields_.FailedAtOrInside(at)) return;
     fields_.Error(at, std::string(className_) + ": " + reason);
   }
 
@@ -469,13 +472,20 @@ void ObjectBuilder::FillSettings() {
 
 void ObjectBuilder::FillObjectRef(const Json& value, const std::string& pointer, std::string_view what,
                                   Ref<GameObject>& field) {
-  if (GameObject* target = ReferencedObject(value, pointer, what, false)) field = target;
+  if (GameObject* target = ReferencedObject(value, pointer, what, false)) {
+    field = target;
+  } else {
+    fields_.MarkFailed(pointer);
+  }
 }
 
 void ObjectBuilder::FillComponentRef(const Json& value, const std::string& pointer, std::string_view what,
                                      const TypeDesc& type, void* field) {
   GameObject* target = ReferencedObject(value, pointer, what, true);
-  if (target == nullptr || session_.IsBroken(*target)) return;
+  if (target == nullptr || session_.IsBroken(*target)) {
+    fields_.MarkFailed(pointer);
+    return;
+  }
   const std::string whatText(what);
   if (auto it = value.find("component"); it != value.end()) {
     std::optional<ComponentKey> key;

@@ -1,8 +1,11 @@
 #include "game/flow/LevelConfigCheck.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "engine/content/content.h"
+#include "engine/core/component.h"
 #include "engine/core/transform.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
@@ -20,13 +23,24 @@ bool HasStopTrigger(const GameObject& section) {
   return false;
 }
 
+// The file a section template came from: the one that gave its root's settings, or else
+// where a template of that name is read from.
+std::string TemplateFile(const GameObject& section) {
+  for (const auto& c : section.components()) {
+    if (const ContentPlace* place = c->contentPlace(); place != nullptr && !place->file.empty()) return place->file;
+  }
+  return (std::filesystem::path(Content::root()) / ("templates/" + section.name + ".json")).generic_string();
+}
+
 // One section template named at `place`; each template is reported once, where it is first
 // named. An empty reference was reported where it failed to resolve, or is left to others.
 void CheckSection(const SectionEnviroment& entry, const std::string& place, std::set<const GameObject*>& seen,
                   ContentProblems& problems) {
   const GameObject* section = entry.sectionPrefabs.Get();
   if (section == nullptr || !seen.insert(section).second) return;
-  const std::string name = "section template '" + section->name + "'";
+  // What is missing is fixed in the template, so its file is named as well as the place
+  // that uses it.
+  const std::string name = "section template '" + section->name + "' (" + TemplateFile(*section) + ")";
   if (section->GetComponent<SectionData>() == nullptr) {
     problems.Report(place, name + " has no SectionData on its root, so it cannot be counted or numbered");
   }

@@ -112,7 +112,7 @@ const std::vector<Case>& Cases() {
       {"a boss section that cannot be numbered", "templates/LevelConfig.json",
        [](Json& j) { Level0(j)["sectionBoss"]["sectionPrefabs"] = Json{{"template", "Crosshair"}}; },
        "templates/LevelConfig.json", "/components/GameMgr/levelsData/0/sectionBoss/sectionPrefabs",
-       "'Crosshair' has no SectionData"},
+       "templates/Crosshair.json) has no SectionData"},
       {"a huge text pool", "templates/FloatingText.json",
        [](Json& j) { j["components"]["FloatingText"]["poolSize"] = 2147483647; }, "templates/FloatingText.json",
        "/components/FloatingText/poolSize", "is outside 0 to 200"},
