@@ -25,7 +25,8 @@ inline constexpr int kPlayerFall = 11;
 inline constexpr int kLevelCheer = 12;
 inline constexpr int kBossEntrance = 13;
 inline constexpr int kUiClick = 14;
-inline constexpr int kCount = 15;       // entries the game's list holds
+inline constexpr int kOnTarget = 15;    // the aim's ray comes onto a standing enemy
+inline constexpr int kCount = 16;       // entries the game's list holds
 }  // namespace GameSound
 
 void PlayGameSound(int index, Vec3 position);

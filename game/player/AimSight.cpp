@@ -10,6 +10,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "game/audio/GameSound.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -26,10 +27,21 @@ void AimSight::DescribeFields(FieldList<AimSight>& f) {
       .Add("highlightColor", &AimSight::highlightColor)
       .Add("highlightAmount", &AimSight::highlightAmount)
       .Add("bodyHighlightAmount", &AimSight::bodyHighlightAmount)
-      .Add("flyingSpeed", &AimSight::flyingSpeed);
+      .Add("flyingSpeed", &AimSight::flyingSpeed)
+      .Add("onTargetColor", &AimSight::onTargetColor)
+      .Add("onTargetWidthScale", &AimSight::onTargetWidthScale)
+      .Add("reticleColor", &AimSight::reticleColor);
 }
 
-void AimSight::Awake() { ShowLine(false); }
+void AimSight::Awake() {
+  if (const LineRenderer* laser = line.Get()) {
+    lineStart_ = laser->startColor;
+    lineEnd_ = laser->endColor;
+    lineStartWidth_ = laser->startWidth;
+    lineEndWidth_ = laser->endWidth;
+  }
+  ShowLine(false);
+}
 
 void AimSight::LateUpdate() {
   ClearCrosshairsOfFlyingParts();
@@ -39,6 +51,7 @@ void AimSight::LateUpdate() {
   ShowLine(shown);
   if (!shown) {
     Highlight(nullptr);
+    ShowOnTarget(nullptr);
     return;
   }
   RaycastHit hit;
@@ -60,6 +73,31 @@ void AimSight::LateUpdate() {
     }
   }
   Highlight(struck && hit.transform != nullptr && Markable(*hit.transform) ? hit.transform : nullptr);
+  EnemyScript* standing = nullptr;
+  if (struck && hit.transform != nullptr && (hit.transform->CompareTag("Target") || hit.transform->CompareTag("Bomb"))) {
+    standing = hit.transform->GetComponentInParent<EnemyScript>();
+    if (standing != nullptr && standing->aimed) standing = nullptr;
+  }
+  ShowOnTarget(standing);
+}
+
+void AimSight::ShowOnTarget(EnemyScript* standing) {
+  const bool on = standing != nullptr;
+  if (on && under_.Get() != standing) PlayGameSound(GameSound::kOnTarget, standing->transform().position());
+  under_ = standing;
+  onTarget_ = on;
+  if (LineRenderer* laser = line.Get()) {
+    laser->startColor = on ? onTargetColor : lineStart_;
+    laser->endColor = on ? onTargetColor : lineEnd_;
+    laser->startWidth = on ? lineStartWidth_ * onTargetWidthScale : lineStartWidth_;
+    laser->endWidth = on ? lineEndWidth_ * onTargetWidthScale : lineEndWidth_;
+  }
+  const PlayerCtrl* aimer = player.Get();
+  Image* sight = aimer != nullptr ? aimer->reticle.Get() : nullptr;
+  if (sight != nullptr && aimer->aiming && !aimer->deadeye) {
+    const Color c = on ? onTargetColor : reticleColor;
+    sight->color = Color{c.r, c.g, c.b, sight->color.a};
+  }
 }
 
 void AimSight::ClearCrosshairsOfFlyingParts() const {
@@ -81,6 +119,7 @@ void AimSight::ClearCrosshairsOfFlyingParts() const {
 void AimSight::OnDisable() {
   ShowLine(false);
   Highlight(nullptr);
+  ShowOnTarget(nullptr);
 }
 
 void AimSight::ShowLine(bool shown) {

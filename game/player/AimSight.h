@@ -3,7 +3,10 @@
 // begin or the miss): a laser sight drawn from the weapon's muzzle along the marking ray to
 // the ray's first hit, or to its full length; the reticle on the screen over that end
 // point (at the screen's edge while the point is off the screen); and a tint on the enemy part under the ray that an armed mark would take (the
-// rest of that enemy takes a lighter tint, so that a far one reads too). Marked parts keep
+// rest of that enemy takes a lighter tint, so that a far one reads too). While the ray is on
+// a standing enemy (or a bomb) the laser and the reticle take onTargetColor and the laser
+// grows wider, and a tick sounds as the ray comes onto him; off him they take the line's
+// own colours and the white reticle again. Marked parts keep
 // their crosshair icons; the tint goes when the ray leaves the part or the part is marked.
 // A marked part that flies off (a blast sent it away before its shot) leaves its
 // crosshair behind: the icon goes clear instead of chasing the part across the screen.
@@ -19,6 +22,7 @@
 
 namespace qd {
 
+class EnemyScript;
 class LineRenderer;
 class MeshRenderer;
 class PlayerCtrl;
@@ -35,11 +39,18 @@ class AimSight final : public Component {
   float highlightAmount = 0.7f;   // 0 to 1: how far the part's colour moves to highlightColor
   float bodyHighlightAmount = 0.3f;  // the same for the rest of the enemy
   float flyingSpeed = 10;             // metres per second: a marked part this fast has flown off
+  // The laser (both ends) and the reticle while the ray is on a standing enemy or a bomb:
+  // a colour nobody takes for the laser's own red.
+  Color onTargetColor{0.2f, 0.9f, 1.0f, 1.0f};
+  float onTargetWidthScale = 1.6f;    // the laser's width on him, in its own widths
+  Color reticleColor = Color::White();  // the reticle off him
 
   static void DescribeFields(FieldList<AimSight>& f);
 
   // The part tinted now; null when none.
   [[nodiscard]] const Transform* highlightedPart() const { return lit_.Get(); }
+  // The ray is on a standing enemy or a bomb (the laser shows onTargetColor).
+  [[nodiscard]] bool onTarget() const { return onTarget_; }
 
   void Awake() override;
   void LateUpdate() override;
@@ -47,6 +58,9 @@ class AimSight final : public Component {
 
  private:
   void ShowLine(bool shown);
+  // The laser's and the reticle's look on or off an enemy; the tick as the ray comes onto
+  // one (not when it only moves from one of his parts to another).
+  void ShowOnTarget(EnemyScript* standing);
   void ClearCrosshairsOfFlyingParts() const;
   void Highlight(Transform* part);
   void TintRenderersOf(Transform& object, const Transform& part, bool onPart);
@@ -61,6 +75,11 @@ class AimSight final : public Component {
   std::array<Tinted, kMaxTinted> tinted_{};
   int tintedCount_ = 0;
   Ref<Transform> lit_;
+  bool onTarget_ = false;
+  Ref<EnemyScript> under_;  // the enemy the ray is on now
+  // The line's own look, taken when the sight wakes.
+  Color lineStart_ = Color::White(), lineEnd_ = Color::White();
+  float lineStartWidth_ = 0, lineEndWidth_ = 0;
 };
 
 }  // namespace qd

@@ -38,7 +38,8 @@ TEST_F(GameContent, SoundListHoldsEveryGameSoundSynthesisedAndMixedBelowFullScal
       {GameSound::kAimReady, "aim_ready"}, {GameSound::kGunshot, "gunshot"}, {GameSound::kBodyHit, "body_hit"},
       {GameSound::kHeadHit, "head_hit"},   {GameSound::kEnemyShot, "enemy_shot"},
       {GameSound::kPlayerFall, "player_fall"}, {GameSound::kLevelCheer, "cheer"},
-      {GameSound::kBossEntrance, "boss_entrance"}, {GameSound::kUiClick, "click"}};
+      {GameSound::kBossEntrance, "boss_entrance"}, {GameSound::kUiClick, "click"},
+      {GameSound::kOnTarget, "on_target"}};
   for (const auto& [index, name] : expected) {
     const auto& clip = manager->sounds[static_cast<size_t>(index)].clip;
     ASSERT_TRUE(clip) << name;
