@@ -6,11 +6,15 @@
 // in memory, so GetInt/HasKey once per frame cost one hash lookup and never allocate. A key
 // holds either an int or a string: setting one kind replaces the other. Reading the other
 // kind gives the default and is logged as an error naming the key (once per key); before
-// that, a copy of the file is kept as "<file>.kept-<UTC time>", so the value the game could
-// not read survives the next save.
+// that, a copy of the file is kept as "<file>.kept-<UTC time>" (or an earlier start's copy
+// holding the same value is named), so the value the game could not read survives the next
+// save.
 //
-// Nothing here throws. A file that is not a sound preference database is moved aside to
-// "<file>.corrupt-<UTC time>" and the store starts empty; so is an empty (0-byte) file left
+// A later version's file (extra columns, indexes, triggers, tables, a higher user_version) is
+// read and written as it is: only the four columns of the table 'prefs' are touched.
+//
+// Nothing here throws. A file SQLite cannot read, or one without that table, is moved aside
+// to "<file>.corrupt-<UTC time>" and the store starts empty; so is an empty (0-byte) file left
 // where a database should be. A file that cannot be used at all (a read-only file, a folder)
 // leaves the store working in memory for this run. All of these are logged as errors.
 // Main thread only.
@@ -38,6 +42,15 @@ class PreferenceStore {
   [[nodiscard]] bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
+
+  // Saves for a file that other copies of the game may share: each reads the number the
+  // file holds now (a missing one, or one of the other kind, counts as 0 for AddToInt and as
+  // `minValue` for RaiseInt), clamped to minValue..maxValue, and writes the result under the
+  // write lock, so no copy's save is lost to another's. AddToInt adds `delta` (the sum held
+  // to the range); RaiseInt keeps the higher of the stored number and `value`. Both return
+  // what is stored now. In memory they work on the store's own values.
+  int AddToInt(std::string_view key, int delta, int minValue, int maxValue);
+  int RaiseInt(std::string_view key, int value, int minValue, int maxValue);
 
   // Writes from BeginBatch to the matching EndBatch go to the file in one transaction.
   // Batches nest; the outermost EndBatch commits. Use PreferenceBatch rather than these.
@@ -97,6 +110,8 @@ void SetString(std::string_view key, std::string_view value);
 [[nodiscard]] bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
+int AddToInt(std::string_view key, int delta, int minValue, int maxValue);
+int RaiseInt(std::string_view key, int value, int minValue, int maxValue);
 
 // The writes to the game's store during its life are one save: all on disk, or none.
 class Batch : public PreferenceBatch {

@@ -151,7 +151,8 @@ void GameMgr::Start() {
   curScore = 0;
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
 
-  if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::SetInt(MaxPassedLevel_PPK, 0);
+  // Raised, not set: another copy of the game may have saved a level since this one started.
+  if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::RaiseInt(MaxPassedLevel_PPK, 0, 0, kMaxLevelNum);
   currentLevelNum = ReadSaved(MaxPassedLevel_PPK, kMaxLevelNum);
   if (testingLevel != 0) currentLevelNum = std::clamp(testingLevel, 0, kMaxLevelNum);
 
@@ -509,15 +510,18 @@ Routine GameMgr::LevelSolved() {
 }
 
 void GameMgr::SaveData() {
-  globalScore = std::max(0, AddScore(AddScore(globalScore, curScore), kLevelBonusPoints));
   curScore = AddScore(curScore, kLevelBonusPoints);
+  {
+    // One save: a total counted without the level it came from would be counted again when
+    // the level is replayed. The level's points are added to the total the file holds now
+    // and the higher level kept, so a second copy of the game playing from the same folder
+    // neither loses this copy's points nor takes its level back.
+    Prefs::Batch save;
+    globalScore = Prefs::AddToInt(GlobalScore_PPK, curScore, 0, kMaxGlobalScore);
+    Prefs::RaiseInt(MaxPassedLevel_PPK, std::min(currentLevelNum, kMaxLevelNum - 1) + 1, 0, kMaxLevelNum);
+  }
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   ShowGainOverPlayer("100");
-  // One save: a total counted without the level it came from would be counted again when
-  // the level is replayed.
-  Prefs::Batch save;
-  Prefs::SetInt(GlobalScore_PPK, globalScore);
-  Prefs::SetInt(MaxPassedLevel_PPK, std::min(currentLevelNum, kMaxLevelNum - 1) + 1);
 }
 
 void GameMgr::PrepareNewLevel() {

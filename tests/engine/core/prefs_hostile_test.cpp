@@ -102,6 +102,48 @@ TEST_F(PrefsHostileTest, ValueOfTheWrongKindIsLoggedAndTheFileKeptBeforeItIsOver
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// A value the game only reads is found wrong again at every start; it is kept once, and a
+// copy is made again only for a problem no kept copy holds.
+TEST_F(PrefsHostileTest, WrongKindIsKeptOncePerProblemNotOncePerStart) {
+  struct Start {
+    const char* sound;    // SoundOn as it is in the file
+    size_t copiesAfter;   // kept copies once the start has read both keys
+  };
+  struct Case {
+    const char* name;
+    std::vector<Start> starts;
+  };
+  const Case cases[] = {
+      {"the same two problems three times", {{"yes", 1}, {"yes", 1}, {"yes", 1}}},
+      {"a new problem, then an old one", {{"yes", 1}, {"loud", 2}, {"yes", 2}, {"loud", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / "prefs.sqlite";
+    for (const Start& start : c.starts) {
+      SCOPED_TRACE(start.sound);
+      {
+        PreferenceStore store(file);
+        store.SetString("SoundOn", start.sound);
+        store.SetString("ANAL", "1");
+      }
+      LogCapture log;
+      PreferenceStore store(file);
+      EXPECT_EQ(store.GetInt("SoundOn", 1), 1);
+      EXPECT_EQ(store.GetInt("ANAL", 0), 0);
+      const std::vector<fs::path> kept = folder.FilesStartingWith("prefs.sqlite.kept-");
+      EXPECT_EQ(kept.size(), start.copiesAfter);
+      ASSERT_EQ(log.CountContaining("A copy of the file as it was is kept in"), 2);
+      for (const LogCapture::Line& line : log.Lines()) {
+        bool named = false;
+        for (const fs::path& k : kept) named = named || line.text.find(k.string()) != std::string::npos;
+        EXPECT_TRUE(named) << line.text;
+      }
+    }
+  }
+}
+
 TEST_F(PrefsHostileTest, EmptyFileIsReportedAndStartsAfresh) {
   std::ofstream(file_, std::ios::binary | std::ios::trunc).flush();
   ASSERT_EQ(fs::file_size(file_), 0u);

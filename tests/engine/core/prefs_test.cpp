@@ -202,14 +202,17 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndReplaced) {
        "malformed"},
       {"other program's database",
        [](const fs::path& f) { RawSql(f, "CREATE TABLE scores (name TEXT, points INTEGER)"); },
-       "unexpected table 'scores'"},
+       "no table 'prefs'"},
       {"different layout",
        [](const fs::path& f) {
          RawSql(f,
                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"
                 "INSERT INTO prefs VALUES ('survivor', 1)");
        },
-       "different layout"},
+       "different layout (no column 'kind')"},
+      {"a view named prefs",
+       [](const fs::path& f) { RawSql(f, "CREATE VIEW prefs AS SELECT 1 AS key, 0 AS kind, 1 AS int_value, NULL AS text_value"); },
+       "no table 'prefs'"},
       {"row of neither kind",
        [&](const fs::path& f) {
          realStore(f);
@@ -247,6 +250,142 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndReplaced) {
     PreferenceStore reopened(file);
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(reopened.GetInt("written after"), 9);
+  }
+}
+
+// What a later version of the game may do to the file: every change keeps the player's level
+// and score, this version saves into it, and what it does not know stays as it was.
+TEST_F(PrefsFileTest, FileOfANewerVersionIsReadAndWrittenWithoutLosingWhatItAdded) {
+  struct Case {
+    const char* name;
+    const char* change;  // run on a file this version wrote
+    const char* kept;    // a query on the file after this version saved: 1 when it kept the change
+    int version;         // the file's user_version afterwards
+  };
+  const Case cases[] = {
+      {"file before versions", "PRAGMA user_version = 0", "SELECT 1", 1},
+      {"extra column",
+       "ALTER TABLE prefs ADD COLUMN changed_at INTEGER DEFAULT 0; UPDATE prefs SET changed_at = 77",
+       "SELECT count(*) = 2 FROM prefs WHERE changed_at = 77 AND key IN ('GlobalScore', 'MaxPassedLevel')", 1},
+      {"added index", "CREATE INDEX prefs_by_kind ON prefs (kind)",
+       "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_by_kind'", 1},
+      {"trigger and table",
+       "CREATE TABLE history (key TEXT, at INTEGER); "
+       "CREATE TRIGGER remember AFTER UPDATE ON prefs BEGIN INSERT INTO history VALUES (new.key, 1); END",
+       "SELECT count(*) >= 1 FROM history WHERE key = 'GlobalScore'", 1},
+      {"higher version", "PRAGMA user_version = 7", "SELECT 1", 7},
+      {"all at once",
+       "ALTER TABLE prefs ADD COLUMN note TEXT; UPDATE prefs SET note = 'n'; CREATE INDEX by_note ON prefs (note); "
+       "CREATE TABLE extras (x); INSERT INTO extras VALUES (5); PRAGMA user_version = 3",
+       "SELECT (SELECT count(*) FROM prefs WHERE note = 'n') = 2 AND (SELECT x FROM extras) = 5", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".db");
+    {
+      PreferenceStore store(file);
+      store.SetInt("MaxPassedLevel", 6);
+      store.SetInt("GlobalScore", 3320);
+    }
+    RawSql(file, c.change);
+    {
+      LogCapture log;
+      PreferenceStore store(file);
+      EXPECT_EQ(log.CountContaining("damaged"), 0);
+      EXPECT_TRUE(store.persistent());
+      EXPECT_EQ(store.GetInt("MaxPassedLevel"), 6);
+      EXPECT_EQ(store.GetInt("GlobalScore"), 3320);
+      store.SetInt("GlobalScore", 3400);
+      store.SetString("EM_KESTR_CONSENT", "SAVED");
+    }
+    EXPECT_TRUE(FilesStartingWith(file.filename().string() + ".corrupt-").empty());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    auto number = [db](const char* sql) {
+      sqlite3_stmt* s = nullptr;
+      int value = -1;
+      if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        value = sqlite3_column_int(s, 0);
+      }
+      sqlite3_finalize(s);
+      return value;
+    };
+    EXPECT_EQ(number(c.kept), 1);
+    EXPECT_EQ(number("PRAGMA user_version"), c.version);
+    sqlite3_close(db);
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("GlobalScore"), 3400);
+    EXPECT_EQ(reopened.GetInt("MaxPassedLevel"), 6);
+    EXPECT_EQ(reopened.GetString("EM_KESTR_CONSENT"), "SAVED");
+  }
+}
+
+// A looser table from a later version may hold rows of neither kind: they stay, unread.
+TEST_F(PrefsFileTest, RowsThisVersionCannotReadAreLeftInTheFile) {
+  RawSql(file_,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, int_value INTEGER, text_value TEXT, extra);"
+         "INSERT INTO prefs VALUES ('MaxPassedLevel', 0, 4, NULL, NULL), ('GlobalScore', 0, 900, NULL, NULL),"
+         "('Colour', 2, NULL, NULL, x'ff'), ('Huge', 0, 5000000000, NULL, NULL);"
+         "PRAGMA user_version = 2");
+  {
+    LogCapture log;
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("MaxPassedLevel"), 4);
+    EXPECT_EQ(store.GetInt("GlobalScore"), 900);
+    EXPECT_FALSE(store.HasKey("Colour"));
+    EXPECT_FALSE(store.HasKey("Huge"));
+    EXPECT_EQ(log.CountContaining("holds 2 value(s) this version cannot read ('Colour', 'Huge')"), 1);
+    store.SetInt("MaxPassedLevel", 5);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE key IN ('Colour', 'Huge')", -1, &s, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 2);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  EXPECT_EQ(PreferenceStore(file_).GetInt("MaxPassedLevel"), 5);
+}
+
+// The sums and maxima that copies sharing a file save with: they start from what the file
+// holds now, not from what this store read when it opened.
+TEST_F(PrefsFileTest, AddAndRaiseStartFromWhatTheFileHoldsNow) {
+  struct Case {
+    const char* name;
+    std::function<void(PreferenceStore&)> stored;  // written by another copy after `mine` opened
+    int added;                                      // AddToInt("n", 50, 0, 1000)
+    int raised;                                     // RaiseInt("m", 5, 0, 100)
+  };
+  const Case cases[] = {
+      {"nothing stored", [](PreferenceStore&) {}, 50, 5},
+      {"another copy's numbers", [](PreferenceStore& o) { o.SetInt("n", 300); o.SetInt("m", 9); }, 350, 9},
+      {"lower level stored", [](PreferenceStore& o) { o.SetInt("m", 2); }, 50, 5},
+      {"out of range", [](PreferenceStore& o) { o.SetInt("n", 990); o.SetInt("m", -40); }, 1000, 5},
+      {"below the range", [](PreferenceStore& o) { o.SetInt("n", INT_MIN); o.SetInt("m", INT_MAX); }, 50, 100},
+      {"text", [](PreferenceStore& o) { o.SetString("n", "lots"); o.SetString("m", "ten"); }, 50, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / (std::string(c.name) + ".db");
+    PreferenceStore mine(file);
+    mine.SetInt("unrelated", 1);
+    {
+      PreferenceStore other(file);
+      c.stored(other);
+    }
+    EXPECT_EQ(mine.AddToInt("n", 50, 0, 1000), c.added);
+    EXPECT_EQ(mine.RaiseInt("m", 5, 0, 100), c.raised);
+    EXPECT_EQ(mine.GetInt("n"), c.added);
+    PreferenceStore after(file);
+    EXPECT_EQ(after.GetInt("n"), c.added);
+    EXPECT_EQ(after.GetInt("m"), c.raised);
+
+    PreferenceStore memory{fs::path()};
+    c.stored(memory);
+    EXPECT_EQ(memory.AddToInt("n", 50, 0, 1000), c.added);
+    EXPECT_EQ(memory.RaiseInt("m", 5, 0, 100), c.raised);
   }
 }
 
