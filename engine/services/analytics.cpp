@@ -44,6 +44,14 @@ void AnalyticsSdk::NewProgressionEvent(ProgressionStatus status, std::string_vie
   queue_->Append(event);
 }
 
+void AnalyticsSdk::SetDataUseAllowed(bool allowed) {
+  dataUseAllowed_ = allowed;
+  if (allowed) return;
+  if (const int deleted = queue_->DeleteProgressionEvents(); deleted > 0) {
+    Log::Info("analytics: data use not allowed; deleted the " + std::to_string(deleted) + " queued events");
+  }
+}
+
 std::vector<ProgressionEvent> AnalyticsSdk::QueuedEvents() const {
   return queue_->progressionEvents();
 }

@@ -31,8 +31,9 @@ class AnalyticsSdk {
                            std::int32_t score);
 
   // The player's analytics answer; allowed until told otherwise. While false every event
-  // is dropped, even after Initialize.
-  void SetDataUseAllowed(bool allowed) { dataUseAllowed_ = allowed; }
+  // is dropped, even after Initialize, and false deletes the progression events queued so
+  // far: a player who takes consent back leaves nothing behind.
+  void SetDataUseAllowed(bool allowed);
   [[nodiscard]] bool dataUseAllowed() const { return dataUseAllowed_; }
 
   // The progression events in the queue, oldest first, read back from storage.

@@ -178,15 +178,92 @@ std::int64_t NowUnixMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+// The two kinds of event, each in a table of its own; app events have their parameters in a
+// third, deleted with them.
+struct EventKind {
+  const char* table;
+  const char* name;  // for the log: "progression events"
+  bool hasParameters;
+};
+constexpr EventKind kProgression{"progression_events", "progression events", false};
+constexpr EventKind kApp{"app_events", "app events", true};
+
+// Deletes the events of `kind` that `where` picks (SQL over the table's columns, with ?1 and
+// ?2 bound to `a` and `b`), in one transaction. The number deleted, or -1.
+int DeleteEvents(sqlite3* db, const EventKind& kind, const std::string& where, sqlite3_int64 a, sqlite3_int64 b) {
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return -1;
+  int deleted = 0;
+  auto run = [&](const std::string& sql, bool count) {
+    Statement statement;
+    if (rc == SQLITE_OK) rc = Prepare(db, sql.c_str(), statement);
+    if (rc != SQLITE_OK) return;
+    sqlite3_stmt* s = statement.get();
+    if (sqlite3_bind_parameter_count(s) >= 1) sqlite3_bind_int64(s, 1, a);
+    if (sqlite3_bind_parameter_count(s) >= 2) sqlite3_bind_int64(s, 2, b);
+    rc = RunWrite(s);
+    if (rc == SQLITE_OK && count) deleted = sqlite3_changes(db);
+  };
+  if (kind.hasParameters) {
+    run(std::string("DELETE FROM app_event_parameters WHERE event_id IN (SELECT id FROM ") + kind.table +
+            " WHERE " + where + ")",
+        false);
+  }
+  run(std::string("DELETE FROM ") + kind.table + " WHERE " + where, true);
+  if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    Exec(db, "ROLLBACK");
+    return -1;
+  }
+  return deleted;
+}
+
+}  // namespace
+
 struct EventQueue::Impl {
   fs::path file;
+  EventQueueLimits limits;
   Connection connection;
   bool persistent = false;
 
   void Open();
   void OpenInMemory();
   bool Write(const char* what, const std::string& name, int rc);
+  // Drops the oldest events of `kind` past the queue's bounds, with a count logged.
+  void Prune(const EventKind& kind);
+  int DeleteAll(const EventKind& kind);
+  [[nodiscard]] std::string Where() const { return file.empty() ? std::string("memory") : Quoted(file); }
 };
+
+void EventQueue::Impl::Prune(const EventKind& kind) {
+  sqlite3* db = connection.db.get();
+  if (db == nullptr) return;
+  const sqlite3_int64 oldestKept = NowUnixMs() - limits.maxAgeMs;
+  const int dropped = DeleteEvents(db, kind, "time_unix_ms < ?1 OR id <= (SELECT max(id) FROM " +
+                                                 std::string(kind.table) + ") - ?2",
+                                   oldestKept, limits.maxEvents);
+  if (dropped < 0) {
+    Log::Error("Could not drop the oldest queued " + std::string(kind.name) + " in " + Where() + " (" +
+               sqlite3_errmsg(db) + ").");
+  } else if (dropped > 0) {
+    Log::Warning("Event queue in " + Where() + ": dropped the " + std::to_string(dropped) + " oldest " + kind.name +
+                 " (it keeps at most " + std::to_string(limits.maxEvents) + ", none older than " +
+                 std::to_string(limits.maxAgeMs / (24 * 60 * 60 * 1000)) + " days).");
+  }
+}
+
+int EventQueue::Impl::DeleteAll(const EventKind& kind) {
+  sqlite3* db = connection.db.get();
+  if (db == nullptr) return 0;
+  const int deleted = DeleteEvents(db, kind, "1", 0, 0);
+  if (deleted < 0) {
+    Log::Error("Could not delete the queued " + std::string(kind.name) + " in " + Where() + " (" + sqlite3_errmsg(db) +
+               ").");
+  }
+  return deleted;
+}
 
 void EventQueue::Impl::OpenInMemory() {
   if (!OpenMemory(connection)) Log::Error("Cannot start an event queue in memory; events will be lost.");
@@ -209,10 +286,17 @@ bool EventQueue::Impl::Write(const char* what, const std::string& name, int rc) 
   return false;
 }
 
-EventQueue::EventQueue(fs::path file) : impl_(std::make_unique<Impl>()) {
+EventQueue::EventQueue(fs::path file, EventQueueLimits limits) : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
+  impl_->limits = limits;
   impl_->Open();
+  impl_->Prune(kProgression);
+  impl_->Prune(kApp);
 }
+
+int EventQueue::DeleteProgressionEvents() { return impl_->DeleteAll(kProgression); }
+
+int EventQueue::DeleteAppEvents() { return impl_->DeleteAll(kApp); }
 
 EventQueue::~EventQueue() = default;
 
@@ -225,7 +309,9 @@ bool EventQueue::Append(const ProgressionEvent& event) {
   sqlite3_bind_int(s, 2, static_cast<int>(event.status));
   BindText(s, 3, event.progression);
   sqlite3_bind_int(s, 4, event.score);
-  return impl_->Write("progression event", event.progression, RunWrite(s));
+  const bool queued = impl_->Write("progression event", event.progression, RunWrite(s));
+  if (queued) impl_->Prune(kProgression);
+  return queued;
 }
 
 bool EventQueue::Append(const AppEvent& event) {
@@ -259,7 +345,9 @@ bool EventQueue::Append(const AppEvent& event) {
     Log::Error("Could not queue app event '" + event.name + "' (" + problem + "); the event is lost.");
     return false;
   }
-  return impl_->Write("app event", event.name, rc);
+  const bool queued = impl_->Write("app event", event.name, rc);
+  if (queued) impl_->Prune(kApp);
+  return queued;
 }
 
 std::vector<ProgressionEvent> EventQueue::progressionEvents() const {

@@ -41,11 +41,18 @@ struct AppEvent {
 // Milliseconds since 1970 UTC, the stamp given to each event.
 [[nodiscard]] std::int64_t NowUnixMs();
 
+// How much the queue keeps of each kind of event (progression, app). Past either bound the
+// oldest are dropped, and how many is logged: at opening and after each append.
+struct EventQueueLimits {
+  std::int64_t maxEvents = 10000;
+  std::int64_t maxAgeMs = 30LL * 24 * 60 * 60 * 1000;  // 30 days
+};
+
 class EventQueue {
  public:
   // Opens the queue kept in `file`, creating missing folders and the file. An empty path
   // makes a queue that lives in memory only.
-  explicit EventQueue(std::filesystem::path file);
+  explicit EventQueue(std::filesystem::path file, EventQueueLimits limits = {});
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
   ~EventQueue();
@@ -53,6 +60,11 @@ class EventQueue {
   // False (and an error logged) when the event could not be stored.
   bool Append(const ProgressionEvent& event);
   bool Append(const AppEvent& event);
+
+  // Deletes every queued event of the kind (app events with their parameters), from the
+  // file too. The number deleted, or -1 (and an error logged) when the file refused.
+  int DeleteProgressionEvents();
+  int DeleteAppEvents();
 
   // Everything queued, oldest first.
   [[nodiscard]] std::vector<ProgressionEvent> progressionEvents() const;

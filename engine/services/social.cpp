@@ -38,6 +38,14 @@ void SocialSdk::LogAppEvent(std::string_view name, std::optional<double> valueTo
   queue_->Append(event);
 }
 
+void SocialSdk::SetDataUseAllowed(bool allowed) {
+  dataUseAllowed_ = allowed;
+  if (allowed) return;
+  if (const int deleted = queue_->DeleteAppEvents(); deleted > 0) {
+    Log::Info("social: data use not allowed; deleted the " + std::to_string(deleted) + " queued app events");
+  }
+}
+
 std::vector<AppEvent> SocialSdk::QueuedEvents() const { return queue_->appEvents(); }
 
 namespace Social {

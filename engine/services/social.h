@@ -42,8 +42,8 @@ class SocialSdk {
                    const AppEventParameters& parameters);
 
   // The player's analytics answer; allowed until told otherwise. While false every event
-  // is dropped, even after Init.
-  void SetDataUseAllowed(bool allowed) { dataUseAllowed_ = allowed; }
+  // is dropped, even after Init, and false deletes the app events queued so far.
+  void SetDataUseAllowed(bool allowed);
   [[nodiscard]] bool dataUseAllowed() const { return dataUseAllowed_; }
 
   // The app events in the queue, oldest first, read back from storage.

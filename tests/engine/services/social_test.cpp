@@ -54,8 +54,6 @@ TEST(Social, AppEventsKeepNameValueParametersAndTimeAcrossAReopen) {
     const std::int64_t before = NowUnixMs();
     sdk.LogAppEvent("fb_mobile_level_achieved", std::nullopt, level);
     sdk.LogAppEvent("coins", 0.1, {});
-    sdk.SetDataUseAllowed(false);
-    sdk.LogAppEvent("dropped", std::nullopt, level);
     sent = sdk.QueuedEvents();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].name, "fb_mobile_level_achieved");
@@ -65,8 +63,16 @@ TEST(Social, AppEventsKeepNameValueParametersAndTimeAcrossAReopen) {
     EXPECT_GE(sent[0].timeUnixMs, before);
     EXPECT_LE(sent[1].timeUnixMs, NowUnixMs());
   }
-  SocialSdk reopened(std::make_shared<EventQueue>(file));
-  EXPECT_EQ(reopened.QueuedEvents(), sent);
+  {
+    SocialSdk reopened(std::make_shared<EventQueue>(file));
+    EXPECT_EQ(reopened.QueuedEvents(), sent);
+    reopened.Init({}, {});
+    // Consent taken back: what was queued goes, and nothing more is queued.
+    reopened.SetDataUseAllowed(false);
+    reopened.LogAppEvent("dropped", std::nullopt, level);
+    EXPECT_TRUE(reopened.QueuedEvents().empty());
+  }
+  EXPECT_TRUE(SocialSdk(std::make_shared<EventQueue>(file)).QueuedEvents().empty());
 }
 
 }  // namespace

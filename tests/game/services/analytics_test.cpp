@@ -8,13 +8,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/services/ads.h"
 #include "engine/services/analytics.h"
+#include "engine/services/services.h"
 #include "engine/services/social.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/services/FaceBookMgr.h"
 #include "game/services/GPDR.h"
 #include "game/services/GameAnal.h"
 #include "tests/game/flow/flow_scene.h"
+#include "tests/support/temp_folder.h"
 
 namespace qd {
 namespace {
@@ -130,6 +133,54 @@ TEST_F(LevelAnalytics, WithoutAnalyticsConsentNothingIsQueued) {
     EXPECT_FALSE(Social::Get().isInitialized());
     EXPECT_TRUE(Analytics::Get().queue().progressionEvents().empty());
     EXPECT_TRUE(Social::Get().queue().appEvents().empty());
+  }
+}
+
+// Taking analytics consent back deletes the events queued while it was given, in the dialog
+// during a run or found stored at the next start (the run that took it back ended first).
+TEST(ConsentTakenBack, DeletesWhatWasQueuedUnderIt) {
+  struct Case {
+    const char* name;
+    bool inTheDialog;
+  };
+  for (const Case& c : {Case{"answered in the dialog", true}, Case{"stored at the next start", false}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder folder;
+    const auto file = Services::EventQueueFile(folder.path());
+    Prefs::OpenInMemory();
+    Prefs::SetInt(GPDR::AnalyticsKey, 1);
+    Services::OpenEventQueue(file);
+    Analytics::Get().Initialize();
+    Social::Get().Init([] {}, [](bool) {});
+    for (int i = 0; i < 6; ++i) Analytics::Get().NewProgressionEvent(ProgressionStatus::Start, "Level 1", 0);
+    Social::Get().ActivateApp();
+    ASSERT_EQ(Analytics::Get().QueuedEvents().size(), 6u);
+    ASSERT_EQ(Social::Get().QueuedEvents().size(), 1u);
+
+    if (c.inTheDialog) {
+      ConsentDialog* kept = GPDR::consentDialog();
+      ConsentDialog& dialog = kept != nullptr ? *kept : *Ads::Get().DefaultConsentDialog();
+      dialog.SetPresenter(nullptr);
+      dialog.SetAutoAnswer(ConsentAutoAnswer::Accept({{"ADS", true}, {"ANAL", false}}));
+      World world;
+      world.CreateObject("Consent").AddComponent<GPDR>().shouldRequestConsent = true;
+      world.Tick(1.0f / 60);
+      ASSERT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 0);
+    } else {
+      Prefs::SetInt(GPDR::AnalyticsKey, 0);
+      Services::OpenEventQueue(file);  // the next run
+      World world;
+      world.CreateObject("Analytics").AddComponent<GameAnal>();
+      world.CreateObject("Social").AddComponent<FaceBookMgr>();
+      world.Tick(0.02f);
+    }
+    EXPECT_TRUE(Analytics::Get().QueuedEvents().empty());
+    EXPECT_TRUE(Social::Get().QueuedEvents().empty());
+    Services::OpenEventQueue(file);
+    EXPECT_TRUE(Analytics::Get().QueuedEvents().empty());
+    EXPECT_TRUE(Social::Get().QueuedEvents().empty());
+    Analytics::Set(nullptr);
+    Social::Set(nullptr);
   }
 }
 
