@@ -2,6 +2,7 @@
 // A list of enabled components of one kind, kept by a system. Each component holds its
 // slot so that adding and removing are constant time; the order is not kept.
 #include <cassert>
+#include <cstddef>
 #include <vector>
 
 namespace qd {
@@ -21,9 +22,9 @@ class RegisteredList {
   }
   void Remove(T& item, int& slot) {
     if (slot < 0) return;
-    assert(static_cast<size_t>(slot) < items_.size() && items_[static_cast<size_t>(slot)] == &item);
+    assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == &item);
     (void)item;
-    const auto i = static_cast<size_t>(slot);
+    const auto i = static_cast<std::size_t>(slot);
     items_[i] = items_.back();
     slots_[i] = slots_.back();
     *slots_[i] = static_cast<int>(i);
