@@ -11,6 +11,8 @@ expect_status(2 --bogus)
 expect_status(2 --frames)
 expect_status(2 --frames abc)
 expect_status(2 --levels 3)
+# Zero levels would be a run that never ends or plays nothing: refused.
+expect_status(2 --headless --autoplay --levels 0)
 # Empty values do not quietly mean the default.
 foreach(option --scene --content --data-dir --screenshot)
   expect_status(2 --headless --frames 3 ${option} "")

@@ -40,6 +40,8 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--seed", "-1"}, "--seed"},
       {{"--size", "720by1280"}, "WIDTHxHEIGHT"},
       {{"--levels", "2"}, "goes with --autoplay"},
+      {{"--autoplay", "--levels", "0"}, "whole number from 1"},
+      {{"--autoplay", "--levels", "-3"}, "whole number from 1"},
       {{"--miss-rate", "0.5"}, "goes with --autoplay"},
       {{"--autoplay", "--miss-rate", "1.5"}, "from 0 to 1, not '1.5'"},
       {{"--autoplay", "--miss-rate", "nan"}, "from 0 to 1"},

@@ -75,5 +75,29 @@ TEST(FrameSteps, StepsKeepTheOrderOfMakingThroughHidingAndShowing) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "b", "d"}));
 }
 
+// A long stall (a phone call, a dragged window) counts as at most a third of a second of
+// real time, so the course does not jump ahead; shorter frames count in full.
+TEST(FrameSteps, RealFrameTimeIsCappedAtAThirdOfASecond) {
+  struct Case {
+    float realSec, timeScale, expectReal;
+  };
+  const Case cases[] = {
+      {0.02f, 1, 0.02f}, {0.3f, 1, 0.3f}, {0.34f, 1, 1.0f / 3}, {0.5f, 1, 1.0f / 3},
+      {10, 1, 1.0f / 3}, {10, 0.5f, 1.0f / 3}, {-1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    World world;
+    Stepper& s = world.CreateObject().AddComponent<Stepper>();
+    world.time().timeScale = c.timeScale;
+    world.Tick(c.realSec);
+    const TimeState& t = world.time();
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, c.expectReal) << c.realSec;
+    EXPECT_FLOAT_EQ(t.deltaTime, c.expectReal * c.timeScale) << c.realSec;
+    EXPECT_NEAR(t.unscaledTime, c.expectReal, 1e-6) << c.realSec;
+    // Physics catches up on the capped time only: 50 steps a second.
+    EXPECT_EQ(s.fixed, static_cast<int>(c.expectReal * c.timeScale / 0.02f + 1e-4f)) << c.realSec;
+  }
+}
+
 }  // namespace
 }  // namespace qd
