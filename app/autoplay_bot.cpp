@@ -35,11 +35,29 @@ constexpr int kArrivalScanEvery = 10;   // frames between looks at which enemies
 constexpr double kStandsUpAgainSec = 3.3;  // scaled seconds: enemies stand up 3 s after they appear
 constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lands is not read
 
+constexpr int kMaxScanSteps = 720;      // no scan takes more steps, whatever the content's angles
+
 float Signed(float degrees) {
+  if (!std::isfinite(degrees)) return 0;
   float d = std::fmod(degrees, 360.0f);
   if (d > 180) d -= 360;
   if (d <= -180) d += 360;
   return d;
+}
+
+// Where the up-and-down sweep from `from` turns back: the weapon turns to maxRotateX by the
+// shortest way, so never more than half a turn, however large the angle is written.
+float PitchEnd(float from, float maxRotateX) { return from + Signed(maxRotateX - from); }
+
+// Steps of about `step` degrees across `span` (at most kMaxScanSteps; coarser beyond).
+float StepAcross(float span, float step, int& steps) {
+  const float count = std::floor(std::abs(span) / step);
+  if (!(count <= static_cast<float>(kMaxScanSteps))) {
+    steps = std::isfinite(span) ? kMaxScanSteps : 0;
+    return steps == 0 ? 0 : span / static_cast<float>(kMaxScanSteps);
+  }
+  steps = static_cast<int>(count);
+  return span >= 0 ? step : -step;
 }
 
 }  // namespace
@@ -102,10 +120,21 @@ AutoplayBot::Seen AutoplayBot::LookAlong(const PlayerCtrl& player, Vec3 origin, 
 }
 
 bool AutoplayBot::StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim) const {
-  const float pitchEnd = std::max(aim.euler.x, player.maxRotateX);
-  const float pitchBegin = std::min(aim.euler.x, player.maxRotateX);
-  for (float yaw = player.minRotateY; yaw <= player.maxRotateY + 0.01f; yaw += kReachStepDeg) {
-    for (float pitch = pitchBegin; pitch <= pitchEnd + 0.01f; pitch += kReachStepDeg) {
+  const float sweepEnd = PitchEnd(aim.euler.x, player.maxRotateX);
+  const float pitchEnd = std::max(aim.euler.x, sweepEnd);
+  const float pitchBegin = std::min(aim.euler.x, sweepEnd);
+  // The sideways sweep covers at most a whole turn.
+  const double yawSpan = std::min(360.0, static_cast<double>(player.maxRotateY) - static_cast<double>(player.minRotateY));
+  if (!(yawSpan >= 0)) return false;
+  int yawSteps = 0;
+  int pitchSteps = 0;
+  const float yawStep = StepAcross(static_cast<float>(yawSpan) + 0.01f, kReachStepDeg, yawSteps);
+  const float pitchStep = StepAcross(pitchEnd - pitchBegin + 0.01f, kReachStepDeg, pitchSteps);
+  const float yawBegin = Signed(player.minRotateY);
+  for (int i = 0; i <= yawSteps; ++i) {
+    const float yaw = yawBegin + yawStep * static_cast<float>(i);
+    for (int j = 0; j <= pitchSteps; ++j) {
+      const float pitch = pitchBegin + pitchStep * static_cast<float>(j);
       const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, yaw));
       if (seen.look != Look::Live) continue;
       const EnemyScript* owner = seen.part->gameObject().GetComponentInParent<EnemyScript>();
@@ -115,18 +144,33 @@ bool AutoplayBot::StandingEnemyInReach(const PlayerCtrl& player, const Aim& aim)
   return false;
 }
 
+bool AutoplayBot::LiveAcrossSidewaysSweep(const PlayerCtrl& player, const Aim& aim) const {
+  const double yawSpan = std::min(360.0, static_cast<double>(player.maxRotateY) - static_cast<double>(player.minRotateY));
+  if (!(yawSpan >= 0)) return false;
+  int steps = 0;
+  const float step = StepAcross(static_cast<float>(yawSpan) + 0.01f, kReachStepDeg, steps);
+  const float yawBegin = Signed(player.minRotateY);
+  for (int i = 0; i <= steps; ++i) {
+    const Vec3 dir = Direction(aim, aim.euler.x, yawBegin + step * static_cast<float>(i));
+    if (LookAlong(player, aim.origin, dir).look == Look::Live) return true;
+  }
+  return false;
+}
+
 AutoplayBot::Seen AutoplayBot::AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what,
                                                   float yawOffset) const {
   // The sweep goes from the weapon's pitch now to maxRotateX and back to where it began.
   const bool goingBack = SweepGoingBack(player, aim);
   const float from = aim.euler.x;
-  const float to = goingBack ? sweepStartPitch_ : player.maxRotateX;
-  const float step = to >= from ? kSweepStepDeg : -kSweepStepDeg;
-  const int steps = static_cast<int>(std::abs(to - from) / kSweepStepDeg) + 1;
-  for (int i = what == Ahead::FirstMarkable ? 0 : 1; i <= steps; ++i) {
+  const float to = goingBack ? sweepStartPitch_ : PitchEnd(from, player.maxRotateX);
+  int steps = 0;
+  const float step = StepAcross(to - from, kSweepStepDeg, steps);
+  ++steps;
+  for (int i = what == Ahead::FirstMarkable || what == Ahead::FirstLive ? 0 : 1; i <= steps; ++i) {
     const float pitch = i == steps ? to : from + step * static_cast<float>(i);
     const Seen seen = LookAlong(player, aim.origin, Direction(aim, pitch, aim.euler.y + yawOffset));
     if (what == Ahead::FirstMarkable && seen.look != Look::Nothing) return seen;
+    if (what == Ahead::FirstLive && seen.look == Look::Live) return seen;
     if (what == Ahead::SecondMark && seen.look == Look::Live && WorthSecondMark(*seen.part)) return seen;
   }
   return {};
@@ -135,13 +179,13 @@ AutoplayBot::Seen AutoplayBot::AlongVerticalSweep(const PlayerCtrl& player, cons
 bool AutoplayBot::SweepGoingBack(const PlayerCtrl& player, const Aim& aim) const {
   if (phase_ != Phase::Marking && phase_ != Phase::Releasing) return false;
   const float moved = aim.euler.x - lastPitch_;
-  const float outward = player.maxRotateX - sweepStartPitch_;
+  const float outward = PitchEnd(sweepStartPitch_, player.maxRotateX) - sweepStartPitch_;
   return moved * outward < -1e-6f;
 }
 
 bool AutoplayBot::UnwantedJustAhead(const PlayerCtrl& player, const Aim& aim) const {
   const bool goingBack = SweepGoingBack(player, aim);
-  const float toward = goingBack ? sweepStartPitch_ : player.maxRotateX;
+  const float toward = goingBack ? sweepStartPitch_ : PitchEnd(aim.euler.x, player.maxRotateX);
   const float step = toward >= aim.euler.x ? kLookAheadStepDeg : -kLookAheadStepDeg;
   for (int i = 1; i <= kLookAheadSteps; ++i) {
     const float pitch = aim.euler.x + step * static_cast<float>(i);
@@ -155,7 +199,12 @@ bool AutoplayBot::UnwantedJustAhead(const PlayerCtrl& player, const Aim& aim) co
 bool AutoplayBot::SafeToFreezeSideways(const PlayerCtrl& player, const Aim& aim) const {
   // The body still turning into its aim would bend the sweep's path.
   if (parentStillFrames_ < kStillFramesAtRest) return false;
-  if (AlongVerticalSweep(player, aim, Ahead::FirstMarkable).look != Look::Live) return false;
+  // The second press's mark goes to the first markable part the up-and-down sweep meets. Cover
+  // in front (a crate, a body that is down) only uses that mark up: a standing part further
+  // along the sweep (a head above the crate) still takes the third press's.
+  const Look first = AlongVerticalSweep(player, aim, Ahead::FirstMarkable).look;
+  if (first == Look::Nothing || first == Look::Unwanted) return false;
+  if (first != Look::Live && AlongVerticalSweep(player, aim, Ahead::FirstLive).look != Look::Live) return false;
   // A little to either side the path must not meet a part that must not be marked first.
   for (const float offset : {-kPathMarginDeg, kPathMarginDeg}) {
     if (AlongVerticalSweep(player, aim, Ahead::FirstMarkable, offset).look == Look::Unwanted) return false;
@@ -348,6 +397,7 @@ void AutoplayBot::BeforeFrame() {
       if (player->aiming) {
         ++cycles_;
         if (missThisCycle_) ++missesPlanned_;
+        restLooked_ = false;
         Enter(Phase::Sweeping);
       } else {
         idleCheckIn_ = kRetryAfterIgnoredTap;  // the tap was not taken (running, down, shooting)
@@ -364,8 +414,15 @@ void AutoplayBot::BeforeFrame() {
       } else {
         // Best: a standing part under the ray right now takes the mark in this very frame. Only
         // when a whole sideways sweep brought none, trust the up-and-down sweep to bring one.
+        // Nor is there any point in waiting when no such part stands across the sweep at this
+        // pitch (all behind cover, say).
+        if (!restLooked_ && parentStillFrames_ >= kStillFramesAtRest) {
+          restLooked_ = true;
+          liveAtRest_ = LiveAcrossSidewaysSweep(*player, aim);
+        }
         const bool oneSweepDone = elapsed > 2.0 * static_cast<double>(player->rotSpeed) + 0.2;
-        freeze = freeze || now.look == Look::Live || (oneSweepDone && SafeToFreezeSideways(*player, aim));
+        const bool trustUpAndDown = oneSweepDone || (restLooked_ && !liveAtRest_);
+        freeze = freeze || now.look == Look::Live || (trustUpAndDown && SafeToFreezeSideways(*player, aim));
       }
       if (!freeze || now.look == Look::Unwanted) return;
       Tap(kTapPoint);
@@ -398,7 +455,9 @@ void AutoplayBot::BeforeFrame() {
       }
       // An armed mark takes whatever markable part is under the ray.
       if (!fire || now.look == Look::Unwanted) return;
-      // The third press: held until its crosshair shows, then let go.
+      // The third press: held until its crosshair shows, then let go. With the first mark
+      // used up on cover, its crosshair is on the screen already: wait for one more.
+      crosshairsAtPress_ = marked_.empty() ? CrosshairCount(*player) : 0;
       hand_.Press(kTapPoint);
       markArmed_ = true;
       TrackArmedMark(now);
@@ -407,7 +466,7 @@ void AutoplayBot::BeforeFrame() {
     }
     case Phase::Releasing: {
       Reconcile(*player);
-      const bool shown = CrosshairCount(*player) > 0;
+      const bool shown = CrosshairCount(*player) > crosshairsAtPress_;
       if (missThisCycle_ || shown || elapsed > kHoldForMarkSec) {
         if (!missThisCycle_ && !shown) ++firedUnmarked_;
         hand_.Release(kTapPoint);

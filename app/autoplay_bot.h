@@ -94,8 +94,11 @@ class AutoplayBot {
   enum class Ahead {
     FirstMarkable,  // the first markable part the sweep will cross, from where it is now
     SecondMark,     // the first standing part worth a second mark, after where it is now
+    FirstLive,      // the first part worth a shot the sweep will cross, from where it is now
   };
   [[nodiscard]] Seen AlongVerticalSweep(const PlayerCtrl& player, const Aim& aim, Ahead what, float yawOffset = 0) const;
+  // Whether the sideways sweep, at the pitch the weapon has now, crosses a part worth a shot.
+  [[nodiscard]] bool LiveAcrossSidewaysSweep(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool SafeToFreezeSideways(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool SweepGoingBack(const PlayerCtrl& player, const Aim& aim) const;
   [[nodiscard]] bool UnwantedJustAhead(const PlayerCtrl& player, const Aim& aim) const;
@@ -152,6 +155,9 @@ class AutoplayBot {
   int parentStillFrames_ = 0;  // frames the weapon's parent (the aiming body) has not turned
   float lastPitch_ = 0;
   float sweepStartPitch_ = 0;  // where the up-and-down sweep turns back
+  int crosshairsAtPress_ = 0;
+  bool restLooked_ = false;   // this sideways sweep: looked along it at the weapon's pitch
+  bool liveAtRest_ = false;   // and saw a part worth a shot there  // on the screen when the third press went in
 };
 
 }  // namespace qd::app
