@@ -1,6 +1,7 @@
 # The web build of the game: quickdraw.js, quickdraw.wasm and quickdraw.data (the content,
 # preloaded) written flat into QD_WEB_OUTPUT next to the files of web/ (the page, its
-# manifest and icon). Built by scripts/web.sh.
+# manifest, icon and service worker). Built by scripts/web.sh, which then makes the site
+# from them (scripts/web-pack.py).
 set(QD_WEB_OUTPUT ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the page and everything it downloads go")
 
 file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
@@ -17,7 +18,7 @@ target_link_options(quickdraw PRIVATE
   --preload-file ${PROJECT_SOURCE_DIR}/content@/content
   "--exclude-file=${PROJECT_SOURCE_DIR}/content/test")
 
-foreach(file index.html manifest.webmanifest icon.svg)
+foreach(file index.html manifest.webmanifest icon.svg sw.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${QD_WEB_OUTPUT}/${file} COPYONLY)
 endforeach()
 # The data file changes with the content: relink when any content file does.

@@ -16,8 +16,9 @@ packages=(
   xvfb xauth
 )
 if $web; then
-  # apt-get source unpacks with dpkg-dev; SQLite's amalgamation is made with tclsh.
-  packages+=(emscripten binaryen chromium dpkg-dev tcl)
+  # apt-get source unpacks with dpkg-dev; SQLite's amalgamation is made with tclsh; the
+  # site's files are compressed with brotli and gzip.
+  packages+=(emscripten binaryen chromium dpkg-dev tcl brotli gzip)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 

@@ -20,13 +20,17 @@ if [[ ! -f "$modules/playwright-core/package.json" ]]; then
     "playwright-core@$playwright_version" >/dev/null
 fi
 
+# The tests serve a copy of the site, which they may replace with another build's.
+served=$(mktemp -d)
+cp -r build-web/site/. "$served"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web >/dev/null 2>&1 &
+python3 scripts/web-serve.py "$served" "$port" &
 server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$served"' EXIT
 for _ in $(seq 50); do
   curl -sf "http://127.0.0.1:$port/index.html" >/dev/null && break
   sleep 0.1
 done
 
-QD_NODE_MODULES="$modules" node tests/web/browser_test.mjs "http://127.0.0.1:$port" "$@"
+QD_NODE_MODULES="$modules" QD_WEB_BUILT=build-web/built QD_WEB_SERVED="$served" \
+  node tests/web/browser_test.mjs "http://127.0.0.1:$port" "$@"

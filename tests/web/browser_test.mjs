@@ -1,17 +1,28 @@
 // The web build in headless Chromium, as a phone would show it: a 390×844 touch screen at
 // device scale 3. Run by scripts/web-test.sh, which builds the page and serves it.
 //   node browser_test.mjs URL [--smoke]
-// --smoke: the page loads, the consent dialog takes a tap, the game scene shows and a touch
-// starts the aim. The full run adds the bot solving level 0, a reload keeping the progress
-// and the consent, refused storage and a browser without WebGL 2.
+// --smoke: the server's encodings and caching rules, the page loads in few bytes, the
+// consent dialog takes a tap, the game scene shows and a touch starts the aim, and the page
+// comes back offline. The full run adds a new build picked up online, the bot solving level
+// 0, a reload keeping the progress and the consent, refused storage and a browser without
+// WebGL 2.
+// QD_WEB_SERVED is the folder the server serves and QD_WEB_BUILT the compiler's output: the
+// new-build test makes its build from the second into the first (and puts the old one back).
+// QD_WEB_ONLY=TEXT runs only the tests whose names hold TEXT.
 import { createRequire } from 'node:module';
 import { strict as assert } from 'node:assert';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
 
 const require = createRequire(process.env.QD_NODE_MODULES + '/');
 const { chromium } = require('playwright-core');
 
 const base = process.argv[2];
 const smoke = process.argv.includes('--smoke');
+const only = process.env.QD_WEB_ONLY;  // runs only the steps whose names hold this text
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 const browser = await chromium.launch({
@@ -21,6 +32,7 @@ const browser = await chromium.launch({
 
 let failures = 0;
 async function step(name, body) {
+  if (only && !name.includes(only)) return;
   const start = Date.now();
   try {
     await body();
@@ -96,11 +108,92 @@ async function acceptButton(page) {
   });
 }
 
+// The site's files by their plain names, as the served page names them.
+function servedFiles() {
+  const page = fs.readFileSync(path.join(process.env.QD_WEB_SERVED, 'index.html'), 'utf8');
+  return JSON.parse(/var build = (\{.*\});/.exec(page)[1]).files;
+}
+
+// One plain HTTP request (no decoding): status, headers and the body's length.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (response) => {
+      let length = 0;
+      response.on('data', (chunk) => { length += chunk.length; });
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, length }));
+    }).on('error', reject);
+  });
+}
+
+// The build the served site is of (the name of its cache).
+const servedBuild = () =>
+  /const BUILD = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(process.env.QD_WEB_SERVED, 'sw.js'), 'utf8'))[1];
+
+// Waits until the page is in the hands of a service worker that has finished filling its
+// cache and the game's caches are that of `build` alone.
+async function offlineReady(page, build) {
+  const want = JSON.stringify(['quickdraw-' + build]);
+  const deadline = Date.now() + 20000;
+  let seen;
+  for (;;) {
+    seen = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const settled = !!(navigator.serviceWorker.controller && registration && registration.active &&
+                         registration.active.state === 'activated' && !registration.installing && !registration.waiting);
+      return JSON.stringify({ settled, caches: (await caches.keys()).filter((k) => k.startsWith('quickdraw-')) });
+    });
+    const { settled, caches } = JSON.parse(seen);
+    if (settled && JSON.stringify(caches) === want) return;
+    assert.ok(Date.now() < deadline, `the worker of build ${build} took over (${seen})`);
+    await page.waitForTimeout(200);
+  }
+}
+
+// Bytes moved for the page and everything it fetched, from the browser's resource timing.
+const bytesMoved = (page) => page.evaluate(() =>
+  performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .reduce((sum, e) => sum + e.transferSize, 0));
+
+await step('the server sends each file compressed as the browser allows, typed, with its caching rule', async () => {
+  const files = servedFiles();
+  const cases = [
+    // [path, Accept-Encoding, encoding sent, Content-Type, Cache-Control]
+    [files['quickdraw.wasm'], 'gzip, deflate, br', 'br', 'application/wasm', /max-age=31536000, immutable/],
+    [files['quickdraw.wasm'], 'gzip', 'gzip', 'application/wasm', /immutable/],
+    [files['quickdraw.wasm'], 'br;q=0, gzip;q=0.5', 'gzip', 'application/wasm', /immutable/],
+    [files['quickdraw.wasm'], '', undefined, 'application/wasm', /immutable/],
+    [files['quickdraw.data'], 'br', 'br', 'application/octet-stream', /immutable/],
+    [files['quickdraw.js'], 'br', 'br', 'text/javascript; charset=utf-8', /immutable/],
+    [files['manifest.webmanifest'], 'br', undefined, 'application/manifest+json', /immutable/],
+    [files['icon.svg'], 'br', undefined, 'image/svg+xml', /immutable/],
+    ['', 'br', 'br', 'text/html; charset=utf-8', /^no-cache$/],
+    ['index.html', 'gzip', 'gzip', 'text/html; charset=utf-8', /^no-cache$/],
+    ['sw.js', 'br', 'br', 'text/javascript; charset=utf-8', /^no-cache$/],
+  ];
+  for (const [name, accept, encoding, type, caching] of cases) {
+    const r = await get(`${base}/${name}`, { 'Accept-Encoding': accept });
+    const what = `${base}/${name} with "${accept}"`;
+    assert.equal(r.status, 200, what);
+    assert.equal(r.headers['content-encoding'], encoding, what);
+    assert.equal(r.headers['content-type'], type, what);
+    assert.match(r.headers['cache-control'], caching, what);
+    assert.equal(Number(r.headers['content-length']), r.length, what);
+  }
+  // Unchanged: a short answer. Outside the site or missing: nothing.
+  const page = await get(`${base}/index.html`, { 'Accept-Encoding': 'br' });
+  assert.equal((await get(`${base}/index.html`, { 'Accept-Encoding': 'br', 'If-None-Match': page.headers.etag })).status, 304);
+  for (const name of ['../README.md', '%2e%2e/README.md', 'nothing.js', '.hidden']) {
+    assert.equal((await get(`${base}/${name}`)).status, 404, name);
+  }
+});
+
 const context = await browser.newContext(phone);
 
 await step('the page loads with no console errors and fills the phone screen at its pixel ratio, turned too', async () => {
   const page = await open(context);
   await firstFrame(page);
+  const moved = await bytesMoved(page);
+  assert.ok(moved <= 1.6 * 1048576, `a first visit moves ${(moved / 1048576).toFixed(2)} MiB (at most 1.6)`);
   const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   assert.deepEqual(await size(), [390 * 3, 844 * 3]);
   // Turned sideways and back: the canvas follows.
@@ -143,7 +236,74 @@ await step('the consent dialog appears, a tap accepts it, the game scene shows a
   await page.close();
 });
 
+// The consent dialog (or, once accepted, the game scene) drawn on the canvas.
+async function gameDraws(page) {
+  await firstFrame(page);
+  await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0 ||
+                                   Module.ccall('qd_scene', 'string', [], []) === 'SampleScene',
+                             null, { timeout: 15000 });
+  await page.waitForTimeout(300);
+  const shown = await canvasPixels(page, 'offline');
+  assert.ok(shown.colours > 10, `the game draws (${shown.colours} colours)`);
+}
+
+await step('after one visit the game loads with no network', async () => {
+  const offline = await browser.newContext(phone);
+  try {
+    const page = await open(offline);
+    await firstFrame(page);
+    await offlineReady(page, servedBuild());
+    await offline.setOffline(true);
+    await page.reload();
+    await gameDraws(page);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await offline.close();
+  }
+});
+
 if (!smoke) {
+  await step('a new build with one file changed is picked up by one reload online, and replaces the old', async () => {
+    const built = process.env.QD_WEB_BUILT, served = process.env.QD_WEB_SERVED;
+    const pack = (from) => execFileSync('python3', ['scripts/web-pack.py', from, served]);
+    const changed = fs.mkdtempSync(path.join(os.tmpdir(), 'qd-build-'));
+    const updating = await browser.newContext(phone);
+    try {
+      const page = await open(updating);
+      await firstFrame(page);
+      await offlineReady(page, servedBuild());
+      const oldFiles = servedFiles();
+
+      fs.cpSync(built, changed, { recursive: true });
+      fs.appendFileSync(path.join(changed, 'icon.svg'), '<!-- another build -->\n');
+      pack(changed);
+      const newFiles = servedFiles();
+      assert.notEqual(newFiles['icon.svg'], oldFiles['icon.svg']);
+
+      await page.reload();
+      await firstFrame(page);
+      const icon = await page.evaluate(() => document.querySelector('link[rel=icon]').getAttribute('href'));
+      assert.equal(icon, newFiles['icon.svg'], 'the page of the new build');
+      // Nothing of the old build mixed in: every file the page fetched is the new build's.
+      const names = new Set(Object.values(newFiles).concat(['', 'index.html', 'sw.js']));
+      const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+      for (const url of fetched) assert.ok(names.has(new URL(url).pathname.slice(1)), `${url} is of the new build`);
+      // The new build's worker takes over and its cache replaces the old one ...
+      await offlineReady(page, servedBuild());
+      // ... and holds the new page, offline.
+      await updating.setOffline(true);
+      await page.reload();
+      await gameDraws(page);
+      assert.equal(await page.evaluate(() => document.querySelector('link[rel=icon]').getAttribute('href')),
+                   newFiles['icon.svg'], 'offline: the new build\'s page');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await updating.close();
+      pack(built);
+      fs.rmSync(changed, { recursive: true, force: true });
+    }
+  });
+
   await step('a hidden tab pauses the game; shown again it plays on', async () => {
     const page = await open(context);
     await firstFrame(page);
