@@ -150,7 +150,10 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
     if (Animator* animator = anim_.Get()) animator->SetEnabled(true);
     return;
   }
-  PlayGameSound(Holds(point.gameObject().name, "Head") ? GameSound::kHeadHit : GameSound::kBodyHit, point.position());
+  // A hit by a blast is heard as the blast itself.
+  if (!ExlpodeMe::BlastUnderway()) {
+    PlayGameSound(Holds(point.gameObject().name, "Head") ? GameSound::kHeadHit : GameSound::kBodyHit, point.position());
+  }
   if (aimed) {
     PushPart(point, kDownPush);
     CheckBodyPart(point);

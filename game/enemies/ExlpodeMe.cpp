@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
+#include "game/audio/GameSound.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -88,6 +89,8 @@ void ExlpodeMe::Start() {
   explodePos_ = transform().position();
 }
 
+bool ExlpodeMe::BlastUnderway() { return blastsRunning > 0; }
+
 void ExlpodeMe::Explode() {
   // Blown once, a bomb stays out of every blast until it is reset: its own pieces and
   // those of a chained bomb would otherwise set it off again and again.
@@ -98,6 +101,8 @@ void ExlpodeMe::Explode() {
   bombHasExploded_ = true;
   const float force = Random::Range(minForce, maxForce);
   if (GameObject* effect = particle.Get()) effect->SetActive(true);
+  // Chained bombs that go off in the same frame sound as one blast.
+  PlayGameSound(GameSound::kBlast, explodePos_);
 
   const bool firstBlast = startPositions_.empty();
   int smokePuffs = 0;

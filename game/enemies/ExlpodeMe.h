@@ -37,7 +37,11 @@ class ExlpodeMe final : public Component {
 
   static void DescribeFields(FieldList<ExlpodeMe>& f);
 
+  // Blows the bomb: its pieces fly, the enemies in the radius are shot, and the blast
+  // sound plays (once in a frame, however many bombs chain).
   void Explode();
+  // True while a blast shoots what it reaches: the hits it makes sound as the blast.
+  [[nodiscard]] static bool BlastUnderway();
   // Puts an exploded bomb's pieces back (kinematic, where they stood).
   void ResetBomb();
 

@@ -21,6 +21,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/services/ads.h"
+#include "game/enemies/ExlpodeMe.h"
 #include "game/enemies/Explosion.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -85,6 +86,35 @@ TEST(GameAudioTest, ShotsAndBlastsAreHeardRunsAreSilentAndNothingClips) {
   for (double t : silentAt) EXPECT_EQ(heard.PeakBetween(t - kFrame, t), 0.0f) << "sound while running at " << t << " s";
   EXPECT_LT(heard.PeakBetween(0, world.time().unscaledTime + 2), 1.0f) << "the mix clips";
 
+  Ads::Set(nullptr);
+}
+
+// A bomb of the game's own template, blown up as a shot would: its blast is heard in the
+// frame it goes off, and nothing was heard in the second before.
+TEST(GameAudioTest, ABombIsHeardInTheFrameItBlows) {
+  app::RegisterAllComponents();
+  Content::SetRoot(std::string(std::getenv("QD_SOURCE_DIR")) + "/content");
+  Prefs::OpenInMemory();
+  Ads::Set(std::make_unique<AdService>(AdsSettings{}));
+  World world;
+  auto capture = std::make_unique<CaptureAudioBackend>([&world] { return world.time().unscaledTime; });
+  const CaptureAudioBackend& heard = *capture;
+  world.AddSystem(std::make_unique<AudioSystem>(std::move(capture)));
+  ASSERT_TRUE(SceneManager::LoadScene("SampleScene").ok);
+  LoadResult loaded;
+  const GameObject* bombTemplate = Content::LoadTemplate(world, "Bomb", loaded);
+  ASSERT_NE(bombTemplate, nullptr) << (loaded.errors.empty() ? "" : loaded.errors[0].ToString());
+  // Far behind the course, so that it pushes nothing of the level.
+  GameObject* bombObject = &world.Instantiate(*bombTemplate, Vec3{0, 0, -500}, Quat{1, 0, 0, 0});
+  for (int frame = 0; frame < 90; ++frame) world.Tick(kFrameSec);
+  ExlpodeMe* bomb = bombObject->GetComponent<ExlpodeMe>();
+  ASSERT_NE(bomb, nullptr);
+  const double quietFrom = world.time().unscaledTime - 1.0;
+  const double blastAt = world.time().unscaledTime;
+  bomb->Explode();
+  for (int frame = 0; frame < 30; ++frame) world.Tick(kFrameSec);
+  EXPECT_EQ(heard.PeakBetween(quietFrom, blastAt), 0.0f) << "sound before the blast";
+  EXPECT_GT(heard.PeakBetween(blastAt, blastAt + kFrame + 0.05), 0.2f) << "no blast at " << blastAt << " s";
   Ads::Set(nullptr);
 }
 
