@@ -77,6 +77,14 @@ void ConsentDialog::Show(bool dismissible) {
   OpenOnScreen();
 }
 
+bool ConsentDialog::SetOpeningState(std::string_view toggleId, bool isOn) {
+  auto it = std::find_if(content_.toggles.begin(), content_.toggles.end(),
+                         [&](const ConsentToggle& t) { return t.id == toggleId; });
+  if (it == content_.toggles.end()) return false;
+  it->isOn = isOn;
+  return true;
+}
+
 void ConsentDialog::OpenOnScreen() {
   answerInSec_ = -1;
   if (presenter_ != nullptr) {

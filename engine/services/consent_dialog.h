@@ -103,6 +103,9 @@ class ConsentDialog {
   // Opens the dialog with every toggle in its opening state. Ignored, with a warning, while
   // the dialog is open.
   void Show(bool dismissible);
+  // The state a toggle opens in from the next Show on (for example the player's earlier
+  // answer). False, and nothing changes, for an id that is not one of its toggles.
+  bool SetOpeningState(std::string_view toggleId, bool isOn);
   [[nodiscard]] bool isShowing() const { return showing_; }
   [[nodiscard]] bool dismissible() const { return dismissible_; }
   [[nodiscard]] int showCount() const { return showCount_; }

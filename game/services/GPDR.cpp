@@ -36,6 +36,9 @@ void GPDR::PreviewDefaultConsentDialog(bool dismissible) {
     consentDlg->dismissed.Subscribe(&GPDR::OnDismissHandler);
     consentDlg->toggleStateUpdated.Subscribe(&GPDR::OnToggleStateUpdatedHandler);
   }
+  // The dialog opens on the answers the player gave before (off where there is none), so
+  // that an Accept without a change keeps them.
+  for (std::string_view key : {AdsKey, AnalyticsKey}) consentDlg->SetOpeningState(key, Prefs::GetInt(key, 0) != 0);
   dismissedThisRun = false;
   consentDlg->Show(dismissible);
 }

@@ -151,10 +151,14 @@ TEST_F(GPDRTest, ASecondShowingReusesTheDialogAndItsHandlers) {
   EXPECT_TRUE(first->isShowing());
   EXPECT_FALSE(first->Dismiss());
   EXPECT_EQ(first->completed.subscriberCount(), 1u);
+  // It opens on the stored answers; the player turns ads on and analytics off.
+  const std::vector<ConsentToggleState> opened{{"ADS", false}, {"ANAL", true}};
+  EXPECT_EQ(first->toggleStates(), opened);
   first->SetToggle("ADS", true);
+  first->SetToggle("ANAL", false);
   ASSERT_TRUE(first->Complete("accept"));
   EXPECT_EQ(Prefs::GetInt(GPDR::AdsKey, -1), 1);
-  EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 0) << "the toggles open off each time";
+  EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 0);
   // Taking analytics back holds at once, not only from the next start.
   EXPECT_FALSE(Analytics::Get().dataUseAllowed());
   EXPECT_FALSE(Social::Get().dataUseAllowed());

@@ -138,6 +138,45 @@ TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {
   ASSERT_EQ(Social::Get().QueuedEvents().size(), 2u);
 }
 
+// A player who allowed analytics opens the dialog again from the game (its privacy entry)
+// to check: it shows their answers, and an Accept without a change keeps them.
+TEST_F(FirstStart, TheDialogReopensOnTheStoredAnswersAndAnAcceptKeepsThem) {
+  OpenSaves();
+  World world;
+  ConsentDialogScreen* dialog = StartGame(world, 2);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isOpen());
+  Click(world, *dialog->toggle("ANAL"));
+  Click(world, *dialog->button("accept"));
+  ASSERT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 1);
+  ASSERT_TRUE(TickUntilGame(world, 3.5f));
+  ASSERT_TRUE(Analytics::Get().dataUseAllowed());
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    GPDR* privacy = world.FindObjectOfType<GPDR>();
+    ASSERT_NE(privacy, nullptr);
+    // What the privacy entry's button calls.
+    ASSERT_EQ(privacy->gameObject().SendMessage("PreviewDefaultConsentDialog"), 1);
+    world.Tick(kFrame);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_TRUE(dialog->toggle("ANAL")->isOn()) << "the dialog forgot the player's yes";
+    EXPECT_FALSE(dialog->toggle("ADS")->isOn());
+    Click(world, *dialog->button("accept"));
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 1);
+    EXPECT_EQ(Prefs::GetInt(GPDR::AdsKey, -1), 0);
+    EXPECT_TRUE(Analytics::Get().dataUseAllowed());
+  }
+  // A change made in the reopened dialog is kept as well.
+  world.FindObjectOfType<GPDR>()->PreviewDefaultConsentDialog(true);
+  world.Tick(kFrame);
+  Click(world, *dialog->toggle("ANAL"));
+  Click(world, *dialog->button("accept"));
+  EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 0);
+  EXPECT_FALSE(Analytics::Get().dataUseAllowed());
+}
+
 // Closing the dialog with its X: the game goes on without consent, nothing is kept or
 // queued, and the next start asks again.
 TEST_F(FirstStart, ADismissedDialogLetsTheGameOnWithoutConsentAndAsksAgainNextTime) {
