@@ -157,11 +157,9 @@ void GameMgr::Start() {
   if (testingLevel != 0) currentLevelNum = std::clamp(testingLevel, 0, kMaxLevelNum);
 
   CreateSection();
+  // The first level of a run takes its theme's fog with its walls and background.
+  if (ChangeColor* fog = ChangeColor::Instance()) fog->DoChangeFog(kThemeFadeSec);
   ShowLevelOnHud();
-  // A returning player is greeted with the reward every passed level brings.
-  if (currentLevelNum > 0) {
-    if (MenuController* menu = MenuController::Instance()) menu->ShowReward();
-  }
 }
 
 void GameMgr::ShowLevelOnHud() {
@@ -171,6 +169,7 @@ void GameMgr::ShowLevelOnHud() {
     menu->SetTotalScoreStart(globalScore);
     menu->SetStartLevel(currentLevelNum);
     menu->HUDSetLevel(currentLevelNum);
+    menu->SetFloorLevelColor(CurrentSectionColor.WallColor);
     menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
   }
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/GameMgr.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/ui/MenuController.h"
 
 namespace qd {
 
@@ -42,7 +43,10 @@ void AimHint::Update() {
     return;
   }
   int step = -1;
-  if (!player->isDead() && player->moveSpeed <= 0) step = player->aiming ? player->tapCount() : 0;
+  // Over play only: a screen opened over the game (the character, the settings) hides it.
+  const MenuController* menu = MenuController::Instance();
+  const bool overPlay = menu == nullptr || !menu->ScreenOverPlayUp();
+  if (overPlay && !player->isDead() && player->moveSpeed <= 0) step = player->aiming ? player->tapCount() : 0;
   if (step >= static_cast<int>(prompts.size())) step = static_cast<int>(prompts.size()) - 1;
   Show(step);
 }

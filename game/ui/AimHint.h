@@ -3,7 +3,8 @@
 // aim cycle that comes next (start the sideways sweep; freeze it; freeze the up-and-down
 // sweep; lift to fire), shown while that step is next and gone once it is done. After the
 // player's first shot that fires at a marked part, the hint is off for good: the
-// preference store keeps AimHintDone_PPK.
+// preference store keeps AimHintDone_PPK. The prompt shows over play only: never over the
+// character, settings or reward screen.
 //
 // Every release that fires at nothing marked shows the "missed" message for a moment, on
 // every level. Neither text takes presses.

@@ -180,6 +180,10 @@ void MenuController::HUDSetLevel(int levelNum) {
   if (Text* t = hudToLevel.Get()) t->text = std::to_string(static_cast<long long>(levelNum) + 1);
 }
 
+void MenuController::SetFloorLevelColor(Color color) {
+  if (Text* t = floorLevelTxt.Get()) t->color = color;
+}
+
 void MenuController::HUDSetLevelProgressMax(float val) {
   if (Slider* s = hudLevelProgress.Get()) s->SetMaxValue(val);
 }
@@ -241,6 +245,10 @@ void MenuController::BossSetName(const std::string& bossName) {
 // ---- screens ------------------------------------------------------------------------------
 
 void MenuController::ShowStartMenu() {
+  // A start screen that is whole already stays as it is: the settings close over it, and
+  // the character screen closes over it, without a blink of the game between.
+  const CanvasGroup* group = startCanvasGrp.Get();
+  if (IsUp(startMenu) && group != nullptr && group->alpha >= 1) return;
   StartCoroutine(FadeIn(kStartFadeInSec, startMenu, startCanvasGrp, nullptr, 0));
 }
 
@@ -280,6 +288,11 @@ void MenuController::ShowCharacterMenu() {
 }
 
 void MenuController::HideCharacterShowStart() {
+  // The start screen is back at once beneath the character screen, which fades off it.
+  if (GameObject* start = startMenu.Get()) {
+    start->SetActive(true);
+    if (CanvasGroup* group = startCanvasGrp.Get()) group->alpha = 1;
+  }
   StartCoroutine(FadeOut(kQuickFadeOutSec, CharacterGameObject, CharacterCanvasGrp, [this] { ShowStartMenu(); }, 0));
 }
 

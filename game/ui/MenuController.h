@@ -21,6 +21,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/math/math.h"
 #include "game/flow/MySingleton.h"
 
 namespace qd {
@@ -46,6 +47,8 @@ class MenuController : public MySingleton<MenuController> {
   void UpdateHudScore(int score);
   // "Level N" on the HUD and on the floor label, N and N + 1 at the ends of the progress bar.
   void HUDSetLevel(int levelNum);
+  // The 3D level label takes the colour of the level's theme (its walls' colour).
+  void SetFloorLevelColor(Color color);
   void HUDSetLevelProgressMax(float val);
   void HUDUpdateLevelProgress(float val);  // the slider keeps it within its range
   // Fades the HUD out over `timeSec`; then shows the start screen when asked to.
@@ -84,6 +87,8 @@ class MenuController : public MySingleton<MenuController> {
   [[nodiscard]] bool CharacterMenuUp() const;
   [[nodiscard]] bool SettingsMenuUp() const;
   [[nodiscard]] bool RewardUp() const;
+  // The character, settings or reward screen is up (over the game, taking its presses).
+  [[nodiscard]] bool ScreenOverPlayUp() const { return CharacterMenuUp() || SettingsMenuUp() || RewardUp(); }
 
   // ---- combo and fever ----------------------------------------------------------------
   // A copy of the combo text at a random spot of the combo panel, in a random bright

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/AimHint.h"
+#include "game/ui/MenuController.h"
 #include "tests/support/played_scene.h"
 
 namespace qd {
@@ -37,7 +38,7 @@ class AimHintLookTest : public ::testing::Test {
       player = world.FindObjectOfType<PlayerCtrl>();
     }
     // Light text pixels where the prompt stands, above the start screen's buttons.
-    int PromptPixels(const char* name) {
+    int PromptPixels(const std::string& name) {
       const PixelImage img = Shot(name);
       int n = 0;
       for (int y = 100; y < 132; ++y) {
@@ -95,6 +96,40 @@ TEST_F(AimHintLookTest, PromptsFollowTheCycleAndStopForGoodAfterTheFirstShot) {
   for (int i = 0; i < 10; ++i) again.Idle(1);
   EXPECT_EQ(again.hint->shownStep(), -1);
   EXPECT_LT(again.PromptPixels("hint-after-first-shot"), 20) << "the prompt came back";
+}
+
+// The prompt belongs to play: the character and settings screens, opened from the start
+// screen while the runner stands at the first stop, hide it; back on the start screen it
+// shows again.
+TEST_F(AimHintLookTest, ThePromptShowsOverPlayOnlyNeverOverAScreen) {
+  Game game(*window_);
+  ASSERT_TRUE(game.loaded);
+  ASSERT_NE(game.hint, nullptr);
+  ASSERT_NE(game.player, nullptr);
+  MenuController* menu = game.world.FindObjectOfType<MenuController>();
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 600 && game.player->moveSpeed > 0; ++i) game.Idle(1);
+  game.Idle(10);
+  ASSERT_EQ(game.hint->shownStep(), 0);
+  ASSERT_GT(game.PromptPixels("hint-over-start"), 150);
+
+  struct Screen {
+    const char* name;
+    void (MenuController::*open)();
+    void (MenuController::*close)();
+  } screens[] = {{"character", &MenuController::ShowCharacterHideStart, &MenuController::HideCharacterShowStart},
+                 {"settings", &MenuController::ShowSettingsMenu, &MenuController::HideSettingsMenu}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    (menu->*screen.open)();
+    game.Idle(60);
+    EXPECT_EQ(game.hint->shownStep(), -1);
+    EXPECT_LT(game.PromptPixels(std::string("hint-under-") + screen.name), 20) << "the prompt is drawn over the screen";
+    (menu->*screen.close)();
+    game.Idle(60);
+    EXPECT_EQ(game.hint->shownStep(), 0);
+    EXPECT_GT(game.PromptPixels(std::string("hint-after-") + screen.name), 150);
+  }
 }
 
 TEST_F(AimHintLookTest, AReleaseAtNothingShowsMissed) {

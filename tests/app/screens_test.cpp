@@ -134,7 +134,15 @@ TEST_F(Screens, TheStartScreenShowsTheStoredProgressNumberedLikeTheHud) {
   menu->ShowLevelPassMenu(2);
   EXPECT_EQ(TextOf("LevelPassed/Info"), "LEVEL 2 PASSED");
 
-  // The reward panel greets them; the game behind it takes no tap until it is closed.
+  // Nothing covers the numbers: no panel greets them, the start screen is whole at once.
+  EXPECT_FALSE(Up("Reward"));
+  EXPECT_FALSE(Up("Character"));
+  EXPECT_FALSE(Up("Settings"));
+  EXPECT_EQ(Part<CanvasGroup>("StartMenu").alpha, 1.0f);
+
+  // A reward panel the scene shows takes every tap until it is closed.
+  menu->ShowReward();
+  Run(0.6f);
   ASSERT_TRUE(Up("Reward"));
   Tap(kGameArea);
   EXPECT_EQ(player->tapCount(), 0);
@@ -362,6 +370,38 @@ TEST_F(ScreensLook, StartScreenAndHudAreWholeOnSmallMiddleAndTallPhones) {
       const Color face = Part<Image>(box).color;
       EXPECT_GT(FaceShare(hud, box, face), 0.3) << box;
     }
+  }
+}
+
+// Closing the character screen or the settings leaves the start screen on the screen the
+// whole time: its buttons are drawn in their own face all through the close and after it.
+TEST_F(ScreensLook, TheStartScreenStaysUpWhileAScreenClosesOverIt) {
+  StartGame(360, 640);
+  testsupport::DrawOnWindow(*world, *window_);
+  RenderSystem::Of(*world).SetScreenSize(360, 640);
+  Run(0.1f);
+  const Color buttonFace{0x2e / 255.0f, 0x3a / 255.0f, 0x5c / 255.0f, 1};
+  struct Screen {
+    const char* open;
+    const char* close;
+    const char* name;
+  } screens[] = {{"StartMenu/CharacterButton", "Character/CloseButton", "character"},
+                 {"StartMenu/SettingsButton", "Settings/Panel/CloseButton", "settings"}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    TapOn(screen.open);
+    Run(1);
+    TapOn(screen.close);
+    // From the end of the panel's fade-out (0.3 s) on, the start screen is whole.
+    float since = 2 * kFrame;  // the tap's two frames
+    for (float after : {0.35f, 0.6f, 1.0f, 1.6f}) {
+      Run(after - since);
+      since = after;
+      PixelImage img;
+      ASSERT_TRUE(RenderSystem::Of(*world).backend().ReadPixels(img));
+      EXPECT_GT(FaceShare(img, "StartMenu/CharacterButton", buttonFace), 0.5) << after << " s after the close";
+    }
+    EXPECT_TRUE(Up("StartMenu"));
   }
 }
 

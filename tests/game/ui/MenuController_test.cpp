@@ -368,19 +368,41 @@ TEST_F(MenuTest, TheCharacterScreenReplacesTheStartScreenOnlyWhileItIsUp) {
   EXPECT_FLOAT_EQ(character.alpha(), 1);
 }
 
+// The start screen comes back whole beneath the closing screen: the game never shows
+// between the two.
+TEST_F(MenuTest, ClosingTheCharacterScreenPutsTheStartScreenBackBeneathItAtOnce) {
+  OpenOnStartScreen();
+  menu->ShowCharacterHideStart();
+  RunUntil(0.8 + Slack());
+  ASSERT_FALSE(start.active());
+  ASSERT_FLOAT_EQ(character.alpha(), 1);
+  Mark();
+  menu->HideCharacterShowStart();
+  EXPECT_TRUE(start.active());
+  EXPECT_FLOAT_EQ(start.alpha(), 1);
+  RunUntil(0.15);
+  EXPECT_TRUE(character.active());
+  EXPECT_GT(character.alpha(), 0.2f);
+  EXPECT_LT(character.alpha(), 0.8f);
+  EXPECT_FLOAT_EQ(start.alpha(), 1);
+  RunUntil(0.3 + 1.3 + Slack());
+  EXPECT_FALSE(character.active());
+  EXPECT_TRUE(start.active());
+  EXPECT_FLOAT_EQ(start.alpha(), 1);
+}
+
 TEST_F(MenuTest, ClosingAHiddenCharacterScreenStillBringsTheStartScreenBack) {
   Mark();
   menu->HideCharacterShowStart();
-  RunUntil(0.3 - Slack());
-  EXPECT_FALSE(start.active());
+  EXPECT_TRUE(start.active());
+  EXPECT_FLOAT_EQ(start.alpha(), 1);
   RunUntil(0.3 + Slack());
   EXPECT_TRUE(start.active());
-  RunUntil(1.6 + Slack());
   EXPECT_FLOAT_EQ(start.alpha(), 1);
   EXPECT_FALSE(character.active());
 }
 
-TEST_F(MenuTest, ClosingTheSettingsFadesTheStartScreenInAgainFromNothing) {
+TEST_F(MenuTest, ClosingTheSettingsLeavesTheStartScreenWholeBeneathThem) {
   OpenOnStartScreen();
   Mark();
   menu->ShowSettingsMenu();
@@ -389,11 +411,12 @@ TEST_F(MenuTest, ClosingTheSettingsFadesTheStartScreenInAgainFromNothing) {
   EXPECT_FLOAT_EQ(settings.alpha(), 1);
   Mark();
   menu->HideSettingsMenu();
-  RunUntil(0.3 + Slack());
+  for (double t : {0.1, 0.3 + Slack(), 1.0, 2.0}) {
+    RunUntil(t);
+    EXPECT_TRUE(start.active()) << t;
+    EXPECT_FLOAT_EQ(start.alpha(), 1) << t;
+  }
   EXPECT_FALSE(settings.active());
-  EXPECT_LT(start.alpha(), 0.1f);
-  RunUntil(0.3 + 0.65);
-  EXPECT_NEAR(start.alpha(), 0.5f, 0.05f);
 }
 
 TEST_F(MenuTest, ButtonsReachTheScreensByName) {
