@@ -49,6 +49,8 @@ std::optional<bool> ParseEEARegion(std::string_view text) {
 
 AdsSettings AdsSettingsFromEnvironment() {
   AdsSettings settings;
+  settings.minSecBetweenInterstitials = 60;
+  settings.holdUntilAllowed = true;
   const char* value = std::getenv(kRegionVariable);
   if (value == nullptr) return settings;
   if (std::optional<bool> inEEA = ParseEEARegion(value)) {
@@ -87,7 +89,11 @@ void AdService::FinishLoad() {
   Log::Debug("ads: interstitial ready");
 }
 
-bool AdService::IsInterstitialAdReady() const { return ready_ && !showing_; }
+bool AdService::IsInterstitialAdReady() const {
+  if (!ready_ || showing_) return false;
+  if (settings_.holdUntilAllowed && !allowed_) return false;
+  return sinceShowSec_ >= settings_.minSecBetweenInterstitials;
+}
 
 void AdService::ShowInterstitialAd() {
   if (!IsInterstitialAdReady()) {
@@ -110,6 +116,7 @@ void AdService::CloseInterstitial() {
   if (!showing_) return;
   showing_ = false;
   closeLeftSec_ = -1;
+  sinceShowSec_ = 0;
   Log::Info("ads: interstitial closed");
   if (presenter_ != nullptr) presenter_->Close(*this);
 }
@@ -174,6 +181,7 @@ void AdService::SetConsentAutoAnswer(ConsentAutoAnswer answer) {
 // ---- time --------------------------------------------------------------------------
 
 void AdService::Update(float realDeltaSec) {
+  if (!showing_) sinceShowSec_ += realDeltaSec;
   if (loadLeftSec_ >= 0) {
     loadLeftSec_ -= realDeltaSec;
     if (loadLeftSec_ <= 0) FinishLoad();

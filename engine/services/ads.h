@@ -30,10 +30,17 @@ struct AdsSettings {
   float unpresentedCloseSec = 0.5f;  // real seconds a show lasts with no presenter; 0: at once
   bool inEEARegion = false;          // the region check's answer
   ConsentAutoAnswer consentAutoAnswer;  // how the dialog answers with no presenter
+  // Frequency cap, as ad networks keep one: after a show ends, no advertisement is ready
+  // again until this many seconds of play (updates while none shows) have passed. 0: none.
+  float minSecBetweenInterstitials = 0;
+  // No advertisement is ready at all until the app calls AllowInterstitials (the game
+  // does once the player has passed a level).
+  bool holdUntilAllowed = false;
 };
 
-// The settings with QD_EEA_REGION applied when it is set (see ParseEEARegion); a value it
-// cannot read is logged as a warning and ignored.
+// The game's service: a minute of play between two interstitials and none before the
+// first passed level, with QD_EEA_REGION applied when it is set (see ParseEEARegion); a
+// value it cannot read is logged as a warning and ignored.
 [[nodiscard]] AdsSettings AdsSettingsFromEnvironment();
 // "1", "true", "yes", "on", "eea" → true; "0", "false", "no", "off" → false (any case);
 // anything else → none. For the command line and the environment.
@@ -65,7 +72,10 @@ class AdService {
   // ---- interstitial advertisements ------------------------------------------------
   // Starts loading the next advertisement; nothing happens while one is loading or ready.
   void LoadInterstitialAd();
+  // Loaded, nothing showing, and allowed by the frequency cap and the hold.
   [[nodiscard]] bool IsInterstitialAdReady() const;
+  // Ends the hold of holdUntilAllowed; later calls change nothing.
+  void AllowInterstitials() { allowed_ = true; }
   // Shows the ready advertisement and uses it up; ignored, with a warning, when none is
   // ready. The show lasts until CloseInterstitial.
   void ShowInterstitialAd();
@@ -121,6 +131,8 @@ class AdService {
   int loadRequests_ = 0;
   bool ready_ = false;
   bool showing_ = false;
+  bool allowed_ = false;
+  float sinceShowSec_ = 1e30f;  // seconds of play since the last show ended
 };
 
 // The process-wide service; made on first use from AdsSettingsFromEnvironment().

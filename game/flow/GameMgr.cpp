@@ -155,6 +155,9 @@ void GameMgr::Start() {
   if (!Prefs::HasKey(MaxPassedLevel_PPK)) Prefs::RaiseInt(MaxPassedLevel_PPK, 0, 0, kMaxLevelNum);
   currentLevelNum = ReadSaved(MaxPassedLevel_PPK, kMaxLevelNum);
   if (testingLevel != 0) currentLevelNum = std::clamp(testingLevel, 0, kMaxLevelNum);
+  // A player who has passed a level before may be shown advertisements from the start;
+  // a newcomer not before the first level is passed.
+  if (currentLevelNum > 0) Ads::Get().AllowInterstitials();
 
   CreateSection();
   // The first level of a run takes its theme's fog with its walls and background.
@@ -521,6 +524,7 @@ void GameMgr::SaveData() {
   }
   if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(globalScore);
   ShowGainOverPlayer("100");
+  Ads::Get().AllowInterstitials();
 }
 
 void GameMgr::PrepareNewLevel() {

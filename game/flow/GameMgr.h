@@ -106,6 +106,10 @@ class GameMgr final : public MySingleton<GameMgr> {
   // Sections of the current course not laid yet, and the enemies their templates hold
   // (what they will count once laid). 0 and 0 once the course is laid.
   [[nodiscard]] int sectionsToLay() const;
+  // The level's last enemy is down: it is being solved, until the next level is built.
+  [[nodiscard]] bool levelWon() const { return levelSolvedStarted; }
+  // Deaths and resets counted toward the next advertisement.
+  [[nodiscard]] int adPacingCount() const { return showAdsCount; }
   [[nodiscard]] int enemiesToLay() const;
 
   void Awake() override;

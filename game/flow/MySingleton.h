@@ -24,6 +24,13 @@ class MySingleton : public Component {
     }
     return instance.Get();
   }
+  // The same, quietly null where the scene has none (for callers that do without).
+  [[nodiscard]] static T* InstanceIfAny() {
+    if (T* cached = instance.Get()) return cached;
+    World* world = World::TryCurrent();
+    instance = world != nullptr ? world->FindObjectOfType<T>() : nullptr;
+    return instance.Get();
+  }
 
  protected:
   static inline Ref<T> instance;

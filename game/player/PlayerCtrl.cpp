@@ -134,6 +134,10 @@ void PlayerCtrl::RunAgain() {
 }
 
 void PlayerCtrl::Ragdoll(bool state) {
+  // One miss is one death, however many of the enemies' shots arrive: one push, one reset,
+  // one OnPlayerDead(true).
+  if (state && ragdolled_) return;
+  ragdolled_ = state;
   playerIsDead = state;
   if (Animator* animator = anim.Get()) animator->SetEnabled(!state);
   for (const Ref<Rigidbody>& ref : rbs) {
@@ -165,6 +169,8 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
 }
 
 void PlayerCtrl::ResetPlayer() {
+  // A tap in the victory pose may have started an aim: the new run starts without it.
+  if (aiming || deadeye || countTapps > 0) EndAim();
   Ragdoll(false);
   transform().SetPositionAndRotation(startPosition, startRotation);
   // The run moves the body from its simulated pose: bring that to the start pose too.

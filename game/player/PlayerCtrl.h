@@ -98,7 +98,8 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
 
   [[nodiscard]] bool isDead() const { return playerIsDead; }
   // A press now reaches the aim cycle: standing, alive and not in the dead-eye sequence.
-  [[nodiscard]] bool TakesAimPresses() const { return !deadeye && !playerIsDead && moveSpeed <= 0; }
+  // Presses after the last kill of a level count for nothing: the victory pose is no stop.
+  [[nodiscard]] bool TakesAimPresses() const;
   [[nodiscard]] int tapCount() const { return countTapps; }
   // The marking ray as the next armed mark casts it: from the weapon's pivot along the
   // forward axis of its aiming child. False without a weapon.
@@ -131,7 +132,11 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   // Keeps the handle of a tween this aim cycle started, so the end of the cycle can let go
   // of those that the pause at the second press froze for good.
   Tween Remember(Tween tween);
+  // The second press freezes the sideways sweep and the aim's own slides, and nothing else.
+  void PauseAimTweens();
   void ReleaseFrozenTweens();
+  // The aim off, the shots stopped and the cycle back at its first press.
+  void EndAim();
 
   void OnEnteredSection();
   void EnemyKilled(bool bossIsDead);
@@ -163,6 +168,7 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   int shootAnim = Animator::StringToHash("Shoot");
   int happyAnim = Animator::StringToHash("Won");
   bool playerIsDead = false;
+  bool ragdolled_ = false;  // the body is down; more shots at it change nothing
   Ref<Transform> targetWeaponChild;
   float startMoveSpeed = 0;
   Ref<AimScript> aimScriptPlayer;

@@ -13,6 +13,7 @@
 #include "game/audio/GameSound.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/flow/GameMgr.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/MenuController.h"
 
@@ -130,8 +131,9 @@ void PlayerCtrl::StartSweeps() {
   }
   if (rotateInY) {
     rotateInY = false;
-    // Freezes the sideways sweep where it is, and every other tween in flight with it.
-    Tweens::PauseAll();
+    // Freezes the sideways sweep where it is, and the aim's own slides with it; what the
+    // rest of the game has in flight (the boss bar, the score's punch) plays on.
+    PauseAimTweens();
     if (pivot != nullptr) {
       const Vec3 e = pivot->localEulerAngles();
       newRotation = Vec3{maxRotateX, e.y, e.z};
@@ -319,6 +321,25 @@ Tween PlayerCtrl::Remember(Tween tween) {
   }
   cycleTweens.push_back(tween);
   return tween;
+}
+
+void PlayerCtrl::PauseAimTweens() {
+  for (Tween& t : cycleTweens) {
+    if (t.IsPlaying()) t.Pause();
+  }
+}
+
+void PlayerCtrl::EndAim() {
+  deadEyeSequence.Kill();
+  if (aiming) Aim(false);
+  DeadEye(false);
+  rotateInX = rotateInY = markTarget = false;
+}
+
+bool PlayerCtrl::TakesAimPresses() const {
+  if (deadeye || playerIsDead || moveSpeed > 0) return false;
+  const GameMgr* level = GameMgr::InstanceIfAny();
+  return level == nullptr || !level->levelWon();
 }
 
 void PlayerCtrl::ReleaseFrozenTweens() {

@@ -173,7 +173,7 @@ TEST(AutoplaySteadyPlay, AThousandFramesOfKillsBlastsDeathsAndResetsAllocateNoth
     }
     return false;
   };
-  ASSERT_TRUE(game.PlayUntil([&] { return seen.resets >= 3 && seen.kills >= 4; }, 60 * 120));
+  ASSERT_TRUE(game.PlayUntil([&] { return seen.resets >= 3 && seen.kills >= 4; }, 60 * 240));
   ASSERT_TRUE(setOffBomb()) << "no bomb in the active sections";
   while (setOffBomb()) {
   }  // every bomb shown at once: the biggest pile of loose pieces the physics will meet

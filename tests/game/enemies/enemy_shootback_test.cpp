@@ -21,7 +21,7 @@ class ShootBack : public EnemyWorld {
   }
 };
 
-TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
+TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionFireAndTheirShotsKillThePlayerOnce) {
   GameObject& here = MakeSection();
   GameObject& ahead = MakeSection();
   ahead.transform().SetPosition({0, 0, 15});
@@ -50,8 +50,8 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
   EXPECT_FALSE(Live(left.muzzle).activeSelf());
   EXPECT_EQ(events.playerDead, 0);
 
-  Run(0.5f);  // the shot of the firing clip, with the flash
-  EXPECT_EQ(events.playerDead, 2);
+  Run(0.5f);  // the shot of the firing clip, with the flash: both hit, one death
+  EXPECT_EQ(events.playerDead, 1);
   EXPECT_FALSE(aim->Target) << "it has fired";
   EXPECT_TRUE(player->isDead());
   EXPECT_TRUE(Live(left.muzzle).activeSelf());
@@ -61,11 +61,11 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionKillThePlayerOncePerShot) {
 
   Run(1.0f);
   EXPECT_FALSE(Live(left.muzzle).activeSelf());
-  EXPECT_EQ(events.playerDead, 2);
+  EXPECT_EQ(events.playerDead, 1);
 
-  // One player reset per shot received, and the enemy that was down stands again.
+  // One player reset for the miss, and the enemy that was down stands again.
   Run(2.0f);
-  EXPECT_EQ(events.playerReseted, 2);
+  EXPECT_EQ(events.playerReseted, 1);
   EXPECT_FALSE(down.aimed);
   EXPECT_EQ(down.Lives, 1);
   EXPECT_TRUE(AllKinematic(down.gameObject()));

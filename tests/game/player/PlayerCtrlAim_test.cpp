@@ -388,7 +388,7 @@ TEST_F(Aim, SecondPressSoonAfterTheFirstFreezesTheSlowMotionPartWay) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
 }
 
-TEST_F(Aim, SweepsTurnTheWeaponAndTheSecondPressPausesEveryTween) {
+TEST_F(Aim, SweepsTurnTheWeaponAndTheSecondPressPausesOnlyTheAimsTweens) {
   player().slowMotionScale = 1;
   player().minRotateY = -23;
   player().maxRotateY = 23;
@@ -415,7 +415,7 @@ TEST_F(Aim, SweepsTurnTheWeaponAndTheSecondPressPausesEveryTween) {
   Play(0.75f);  // half way up (1.5 s a half cycle)
   EXPECT_NEAR(WeaponAngles().x, 5, 0.3f);
   EXPECT_NEAR(WeaponAngles().y, yaw, 0.01f);
-  EXPECT_NEAR(other, otherBefore, 0.02f) << "any tween in flight stops too";
+  EXPECT_GT(other, otherBefore + 0.05f) << "a tween the aim does not own stopped at the second press";
 
   Press();  // held: the release would fire
   const float pitch = WeaponAngles().x;

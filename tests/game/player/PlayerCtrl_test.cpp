@@ -116,15 +116,21 @@ TEST(PlayerCtrl, DeathPushNeverPicksTheLastBody) {
   }
 }
 
-TEST(PlayerCtrl, EveryShotReceivedGivesItsOwnReset) {
+TEST(PlayerCtrl, ShotsReceivedAfterTheFirstChangeNothing) {
   PlayerScene scene;
   scene.world.Tick(0.02f);
   EventLog events;
   scene.player->Ragdoll(true);
   scene.player->Ragdoll(true);
-  EXPECT_EQ(scene.Failures(), 2u);
+  scene.player->Ragdoll(true);
+  EXPECT_EQ(scene.Failures(), 1u);
   scene.Run(3.0f);
-  EXPECT_EQ(events.lines, (Lines{"dead", "dead", "standing", "reseted", "standing", "reseted"}));
+  EXPECT_EQ(events.lines, (Lines{"dead", "standing", "reseted"}));
+  scene.Run(3.0f);
+  EXPECT_EQ(events.lines, (Lines{"dead", "standing", "reseted"})) << "a second reset came";
+  // Standing again, the next death counts again.
+  scene.player->Ragdoll(true);
+  EXPECT_EQ(scene.Failures(), 2u);
 }
 
 TEST(PlayerCtrl, SolvedLevelResetsThePlayerOneSecondLater) {
