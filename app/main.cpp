@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/autoplay_run.h"
@@ -164,6 +165,15 @@ int main(int argc, char** argv) {
   }
   if (o.seed) qd::Random::Seed(*o.seed);
   qd::app::RegisterAllComponents();
+  if (!o.contentDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.contentDir, ec)) {
+      const bool exists = std::filesystem::exists(o.contentDir, ec);
+      std::fprintf(stderr, "quickdraw: --content '%s' is not a folder%s; name the folder that holds scenes/ and templates/\n",
+                   o.contentDir.c_str(), exists ? "" : " (nothing is there)");
+      return 2;
+    }
+  }
   qd::Content::SetRoot(o.contentDir.empty() ? qd::app::DefaultContentDir() : std::filesystem::path(o.contentDir));
   if (o.autoplay && o.dataDir.empty()) {
     // A bot's run starts from a fresh game and leaves the player's saves alone.
@@ -171,6 +181,12 @@ int main(int argc, char** argv) {
     qd::Services::OpenEventQueue({});
   } else {
     std::filesystem::path dataDir = o.dataDir.empty() ? qd::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    if (o.dataDir.empty() && qd::DefaultDataDirHasNoHome()) {
+      std::error_code ec;
+      const std::filesystem::path shown = std::filesystem::absolute(dataDir, ec);
+      std::fprintf(stderr, "quickdraw: HOME is not set; saves go to '%s' (--data-dir DIR chooses another folder)\n",
+                   (ec ? dataDir : shown).lexically_normal().string().c_str());
+    }
     qd::Prefs::Open(dataDir / "prefs.sqlite");
     if (!qd::Prefs::Store().persistent()) {
       if (!o.dataDir.empty()) {

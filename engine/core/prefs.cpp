@@ -293,10 +293,10 @@ void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, c
     sqlite3_clear_bindings(statement);
     return;
   }
-  if (RunWrite(statement) != SQLITE_OK) {
+  if (const int rc = RunWrite(statement); rc != SQLITE_OK) {
     Log::Error("Could not " + std::string(action) + " preference '" + std::string(key) + "' in " +
-               Quoted(file) + " (" + sqlite3_errmsg(connection.db.get()) +
-               "); the change will last only until the game quits.");
+               Quoted(file) + " (" + (DiskIsFull(file, connection.db.get(), rc) ? "the disk is full: " : "") +
+               sqlite3_errmsg(connection.db.get()) + "); the change will last only until the game quits.");
     if (batchDepth > 0) {
       batchFailed = true;
     } else {
@@ -310,8 +310,10 @@ void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, c
 }
 
 bool PreferenceStore::Impl::ExecInBatch(const char* sql, const char* action) {
-  if (Exec(connection.db.get(), sql) == SQLITE_OK) return true;
+  const int rc = Exec(connection.db.get(), sql);
+  if (rc == SQLITE_OK) return true;
   Log::Error("Could not " + std::string(action) + " in " + Quoted(file) + " (" +
+             (DiskIsFull(file, connection.db.get(), rc) ? "the disk is full: " : "") +
              sqlite3_errmsg(connection.db.get()) + "); the changes will last only until the game quits.");
   return false;
 }
@@ -484,6 +486,8 @@ fs::path DefaultDataDir() {
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "quickdraw";
   return fs::path(".") / "quickdraw-data";
 }
+
+bool DefaultDataDirHasNoHome() { return DefaultDataDir() == fs::path(".") / "quickdraw-data"; }
 
 namespace Prefs {
 namespace {

@@ -93,6 +93,9 @@ class PreferenceBatch {
 // Where the game keeps its saved data: $XDG_DATA_HOME/quickdraw, else
 // $HOME/.local/share/quickdraw, else ./quickdraw-data.
 [[nodiscard]] std::filesystem::path DefaultDataDir();
+// True when DefaultDataDir() is the working folder's ./quickdraw-data: neither variable names
+// a home, and the player should be told where the saves went.
+[[nodiscard]] bool DefaultDataDirHasNoHome();
 
 // The game's one preference store. Until Open or OpenInMemory is called, the first use opens
 // an in-memory store, so tests and runs without a data folder work unchanged.

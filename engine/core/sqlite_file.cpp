@@ -1,6 +1,8 @@
 #include "engine/core/sqlite_file.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -22,6 +24,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;  // another copy of the game writing the same file
 constexpr int kBusyRetryMs = 10;
 constexpr int kFreshFileSec = 10;  // a 0-byte file younger than this is being created
+constexpr std::uintmax_t kFullDiskBytes = 1 << 20;  // less free space than this: the disk is full
 
 std::string UtcStamp() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -142,8 +145,22 @@ std::string Quoted(const fs::path& file) {
 OpenResult Failed(int rc, sqlite3* db) {
   int primary = rc & 0xff;
   bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-  return {damaged ? Outcome::Damaged : Outcome::Unusable,
-          db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+  const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+  return {damaged ? Outcome::Damaged : Outcome::Unusable, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
+          !damaged && (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT)};
+}
+
+bool DiskIsFull(const fs::path& file, sqlite3* db, int rc) {
+  if ((rc & 0xff) == SQLITE_FULL) return true;
+  if (db != nullptr) {
+    const int error = sqlite3_system_errno(db);
+    if (error == ENOSPC || error == EDQUOT) return true;
+  }
+  if ((rc & 0xff) != SQLITE_IOERR && (rc & 0xff) != SQLITE_CANTOPEN) return false;
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const fs::space_info space = fs::space(folder, ec);
+  return !ec && space.available < kFullDiskBytes;
 }
 
 OpenResult OpenFile(const fs::path& file, const Layout& layout, Database& db) {
@@ -259,9 +276,11 @@ bool OpenOrStartAfresh(const fs::path& file, const std::function<OpenResult()>& 
     return true;
   }
   if (result.outcome == Outcome::Unusable) {
+    // A full disk often shows only as an I/O error: the space left tells.
+    result.diskFull = result.diskFull || DiskIsFull(file, nullptr, SQLITE_IOERR);
     Log::Error("Cannot use " + std::string(wording.name) + " " + Quoted(file) + " (" +
-               result.problem + ")" + memoryOnly +
-               ". Check that the file and its folder are writable.");
+               (result.diskFull ? "the disk is full: " : "") + result.problem + ")" + memoryOnly +
+               (result.diskFull ? ". Free some space on the disk." : ". Check that the file and its folder are writable."));
     return false;
   }
 

@@ -39,12 +39,18 @@ int RunWrite(sqlite3_stmt* statement);
 // A path in single quotes, for log lines.
 std::string Quoted(const std::filesystem::path& file);
 
+// True when a failure at `file` comes from its disk being full: SQLite says so, the system
+// said "no space", or less than a megabyte is left in the file's folder. SQLite often
+// reports a full disk as a plain I/O error, so the space left is asked for too.
+bool DiskIsFull(const std::filesystem::path& file, sqlite3* db, int rc);
+
 // FoundEmpty: open, but the file was a 0-byte one, now made a new store.
 enum class Outcome { Ok, FoundEmpty, Damaged, Unusable };
 
 struct OpenResult {
   Outcome outcome = Outcome::Ok;
   std::string problem;  // what was wrong, for the log
+  bool diskFull = false;  // Unusable because the disk is full
 };
 
 // Ok or FoundEmpty: the file is open.

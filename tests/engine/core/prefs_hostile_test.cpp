@@ -2,9 +2,11 @@
 // kind, an empty file, a read-only file, a full disk, and two copies of the game opening a new
 // file at once. Each runs the store in child processes where it must crash or fail.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,6 +206,57 @@ TEST_F(PrefsHostileTest, SavesThatCannotReachAFullDiskAreCounted) {
   EXPECT_EQ(after.GetInt("GlobalScore"), 5) << "the batch left nothing";
   EXPECT_FALSE(after.HasKey("MaxPassedLevel"));
   EXPECT_FALSE(after.HasKey("big"));
+}
+
+// Fills the rest of the disk `folder` is on.
+void FillDisk(const fs::path& folder) {
+  std::ofstream filler(folder / "filler", std::ios::binary);
+  const std::string block(4096, 'f');
+  for (int i = 0; i < 100000 && filler.write(block.data(), block.size()); ++i) {
+  }
+}
+
+// A real full disk (a small tmpfs in a mount namespace of the child's own): the message says
+// so, at a save and at opening, rather than blaming the file's permissions.
+TEST_F(PrefsHostileTest, FullDiskIsCalledAFullDisk) {
+  constexpr int kNoNamespace = 77;
+  struct Case {
+    const char* name;
+    bool fillBeforeOpening;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"at a save", false, "(the disk is full: "},
+      {"at opening", true, "Free some space on the disk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path small = dir_ / c.name;
+    fs::create_directories(small);
+    const int status = InChild([&] {
+      const int flags = CLONE_NEWNS | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
+      if (unshare(flags) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        return kNoNamespace;
+      }
+      LogCapture log;
+      if (c.fillBeforeOpening) FillDisk(small);
+      PreferenceStore store(small / "prefs.sqlite");
+      if (!c.fillBeforeOpening) {
+        if (!store.persistent()) return 40;
+        FillDisk(small);
+        for (int i = 0; i < 50 && store.failedSaves() == 0; ++i) {
+          store.SetString("filler " + std::to_string(i), std::string(8192, 'x'));
+        }
+        if (store.failedSaves() == 0) return 41;
+      }
+      if (log.CountContaining(c.logged) == 0) return 42;
+      if (log.CountContaining("Check that the file and its folder are writable") != 0) return 43;
+      return 0;
+    });
+    if (status == kNoNamespace) GTEST_SKIP() << "no mount namespace for a small disk here";
+    EXPECT_EQ(status, 0);
+  }
 }
 
 TEST_F(PrefsHostileTest, TwoCopiesOpeningANewFileAtOnceBothKeepIt) {
