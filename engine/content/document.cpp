@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <system_error>
 #include <vector>
 
@@ -144,6 +147,65 @@ class LineFinder {
   std::vector<Frame> frames_;
 };
 
+// Walks the SAX events and stops at the first key that its object holds already. The parser
+// would keep the last value quietly; a designer's second key is a mistake either way.
+class DuplicateKeyFinder {
+ public:
+  DuplicateKeyFinder(std::string_view text, const size_t& consumed) : text_(text), consumed_(consumed) {}
+
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Json::number_integer_t) { return true; }
+  bool number_unsigned(Json::number_unsigned_t) { return true; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+  bool string(Json::string_t&) { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool start_object(std::size_t) {
+    objects_.emplace_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return true; }
+  bool end_object() {
+    objects_.pop_back();
+    return true;
+  }
+  bool end_array() { return true; }
+  bool key(Json::string_t& k) {
+    const size_t at = KeyStart();
+    auto [it, added] = objects_.back().emplace(k, at);
+    if (added) return true;
+    duplicate = k;
+    firstAt = it->second;
+    secondAt = at;
+    return false;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  std::optional<std::string> duplicate;
+  size_t firstAt = 0;
+  size_t secondAt = 0;
+
+ private:
+  // The key's opening quote: its closing quote is the last character read, and a quote
+  // inside it has an odd number of backslashes before it.
+  [[nodiscard]] size_t KeyStart() const {
+    size_t at = consumed_ < 2 ? 0 : consumed_ - 2;
+    while (at > 0) {
+      if (text_[at] == '"') {
+        size_t slashes = 0;
+        while (slashes < at && text_[at - 1 - slashes] == '\\') ++slashes;
+        if (slashes % 2 == 0) return at;
+      }
+      --at;
+    }
+    return at;
+  }
+
+  std::string_view text_;
+  const size_t& consumed_;
+  std::vector<std::unordered_map<std::string, size_t>> objects_;  // the keys of each open object
+};
+
 // The offset of the first '[' or '{' that opens a level deeper than kMaxJsonDepth, outside
 // strings; npos when the text never goes that deep. Brackets need not balance: a malformed
 // text is left to the parser.
@@ -255,6 +317,23 @@ ReadOutcome ReadDocument(const std::filesystem::path& path) {
     out.status = ReadStatus::BadJson;
     out.reason = ParseReason(e.what());
     return out;
+  }
+  {
+    size_t consumed = 0;
+    DuplicateKeyFinder finder(doc->text, consumed);
+    CountingIterator first(doc->text.data(), &consumed);
+    CountingIterator last(doc->text.data() + doc->text.size(), &consumed);
+    Json::sax_parse(first, last, &finder);
+    if (finder.duplicate) {
+      int firstLine = 0;
+      int firstColumn = 0;
+      LineAndColumn(doc->text, finder.firstAt, firstLine, firstColumn);
+      out.status = ReadStatus::BadJson;
+      LineAndColumn(doc->text, finder.secondAt, out.line, out.column);
+      out.reason = "the key \"" + Printable(*finder.duplicate, 80) + "\" appears twice in one object (first at line " +
+                   std::to_string(firstLine) + ", column " + std::to_string(firstColumn) + "); keep one";
+      return out;
+    }
   }
   out.status = ReadStatus::Ok;
   out.document = std::move(doc);
