@@ -84,6 +84,10 @@ GameObject* ObjectBuilder::BuildNode(const Json& node, const std::string& pointe
 
 void ObjectBuilder::BuildTemplateRoot(const Json& node, GameObject& root) {
   objectsMade_ = 1;
+  if (!session_.MayBuild(1, doc_, "")) {
+    tooMany_ = true;
+    return;
+  }
   BuildPlainInto(root, node, "", 0);
 }
 
@@ -91,6 +95,10 @@ bool ObjectBuilder::MayMake(size_t count, const std::string& pointer) {
   if (tooMany_) return false;
   const size_t limit = isScene_ ? kMaxObjectsPerScene : kMaxObjectsPerTemplate;
   if (objectsMade_ + count <= limit) {
+    if (!session_.MayBuild(count, doc_, pointer)) {
+      tooMany_ = true;
+      return false;
+    }
     objectsMade_ += count;
     return true;
   }

@@ -209,6 +209,17 @@ GameObject* LoadSession::RequireTemplate(const std::string& name, const std::sha
   }
   if (GameObject* built = system.FindTemplate(name)) return built;
   if (failedTemplates_.count(name) != 0) return nullptr;  // reported already
+  if (building_.size() >= kMaxTemplateNesting) {
+    // Each file of such a chain is sound by itself: only the chain is too long. Stopped here,
+    // before the next file is read, it never runs the stack out however many files follow.
+    std::string chain;
+    for (const std::string& t : building_) chain += "templates/" + t + ".json -> ";
+    ReportAt(from, pointer, relative,
+             "templates copied inside one another more than " + std::to_string(kMaxTemplateNesting) +
+                 " deep: " + chain + relative + " -> ...");
+    failedTemplates_.insert(name);
+    return nullptr;
+  }
 
   const ReadOutcome& file = docs_.Get(relative);
   if (file.status == ReadStatus::NotFound) {
@@ -248,6 +259,19 @@ GameObject* LoadSession::RequireTemplate(const std::string& name, const std::sha
   return &root;
 }
 
+bool LoadSession::MayBuild(size_t count, const std::shared_ptr<const Document>& doc, const std::string& pointer) {
+  if (tooManyBuilt_) return false;
+  if (objectsBuilt_ + count <= kMaxObjectsPerLoad) {
+    objectsBuilt_ += count;
+    return true;
+  }
+  tooManyBuilt_ = true;
+  errors_.At(doc, pointer,
+             "one load builds at most " + std::to_string(kMaxObjectsPerLoad) +
+                 " objects, templates and their copies included; this one builds more from here on");
+  return false;
+}
+
 void LoadSession::DestroyNewTemplates() {
   for (auto it = newTemplates_.rbegin(); it != newTemplates_.rend(); ++it) {
     if (GameObject* t = it->Get()) world_->DestroyImmediate(*t);
@@ -281,6 +305,15 @@ std::shared_ptr<const void> LoadSession::RequireAsset(const std::string& kind, c
   }
   if (std::find(assetsInProgress_.begin(), assetsInProgress_.end(), key) != assetsInProgress_.end()) {
     ReportAt(from, pointer, folder, prefix + kind + " '" + name + "' refers back to itself through its description");
+    return nullptr;
+  }
+  if (assetsInProgress_.size() >= kMaxTemplateNesting) {
+    std::string chain;
+    for (const auto& [chainKind, chainName] : assetsInProgress_) chain += chainKind + " '" + chainName + "' -> ";
+    ReportAt(from, pointer, folder,
+             prefix + "asset descriptions naming one another more than " + std::to_string(kMaxTemplateNesting) +
+                 " deep: " + chain + kind + " '" + name + "' -> ...");
+    failedAssets_.push_back(key);
     return nullptr;
   }
   const std::string fileRelative = folder + "/" + name + ".json";

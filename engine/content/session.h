@@ -31,6 +31,13 @@ class DocumentCache {
   std::unordered_map<std::string, ReadOutcome> docs_;
 };
 
+// Templates built inside one another (a template holding a copy of another, and so on), and
+// asset descriptions naming one another: a chain deeper than this is refused, naming its
+// files, before the next file is read. The game's own content goes 4 deep.
+inline constexpr size_t kMaxTemplateNesting = 32;
+// Objects one load builds in all, templates and copies included, counted as they are made.
+inline constexpr size_t kMaxObjectsPerLoad = 200000;
+
 // The rules of Content::AddSceneRule.
 std::vector<Content::SceneRule>& SceneRules();
 
@@ -68,6 +75,9 @@ class LoadSession {
   // the missing template having been reported already.
   void MarkBroken(const GameObject& placeholder) { broken_.insert(&placeholder); }
   [[nodiscard]] bool IsBroken(const GameObject& o) const { return broken_.count(&o) != 0; }
+  // Counts `count` more objects about to be made at `pointer` of `doc`; false (reported once)
+  // past kMaxObjectsPerLoad.
+  bool MayBuild(size_t count, const std::shared_ptr<const Document>& doc, const std::string& pointer);
 
  private:
   // Reports a file that could not be read or parsed, once per file.
@@ -90,6 +100,8 @@ class LoadSession {
   std::vector<std::string> templateNames_;
   std::vector<std::string_view> templateNameViews_;
   std::set<const GameObject*> broken_;
+  size_t objectsBuilt_ = 0;
+  bool tooManyBuilt_ = false;
 };
 
 }  // namespace qd::content_detail

@@ -55,7 +55,7 @@ const std::vector<std::string>& Tokens() {
       "null", "true", "0", "-1", "2147483647", "-2147483648", "1e38", "-1e38", "4294967296", "0.5", "\"\"",
       "\"x\"", "[]", "{}", "[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]", "{\"ref\": \"Player\"}", "{\"template\": \"Enemy\"}",
       "{\"instance\": \"Enemy\"}", "{\"instance\": \"FuzzTemplate\"}", "{\"template\": \"FuzzLevel\"}", "\"box\"",
-      "\"#ff00ff\"", "\"FuzzClip\"", "\"FuzzSound\"", "\"../x\"", "\"\\u0000\"", "100000", "1000001"};
+      "\"#ff00ff\"", "\"FuzzClip\"", "\"FuzzSound\"", "\"FuzzChain/next\"", "\"FuzzMaterial\"", "\"FuzzFont\"", "\"../x\"", "\"\\u0000\"", "100000", "1000001"};
   return tokens;
 }
 

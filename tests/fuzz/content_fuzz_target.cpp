@@ -34,6 +34,9 @@ constexpr Place kPlaces[kKindCount] = {
     {"animators/FuzzAnimator.json", "animator", "FuzzAnimator"},
     {"textstyles/FuzzStyle.json", "textstyle", "FuzzStyle"},
     {"sounds/FuzzSound.json", "sound", "FuzzSound"},
+    {"templates/FuzzChain/0.json", nullptr, "FuzzChain/0"},
+    {"materials/FuzzMaterial.json", "material", "FuzzMaterial"},
+    {"fonts/FuzzFont.json", "font", "FuzzFont"},
 };
 
 fs::path g_root;
@@ -41,6 +44,21 @@ std::string g_playError;
 // Assets that modules add in code (meshes, materials, fonts): put back after each input,
 // which clears the store so that no built asset outlives it.
 std::vector<std::pair<std::string, std::pair<std::string, std::shared_ptr<const void>>>> g_builtIns;
+
+// The chain's files: the text each time, with its link naming the next file (the last one's
+// names a file that is not there).
+void WriteChain(std::string_view text) {
+  constexpr std::string_view kLink = "FuzzChain/next";
+  for (int i = 0; i < kChainFiles; ++i) {
+    std::string file(text);
+    const std::string next = "FuzzChain/" + std::to_string(i + 1);
+    for (size_t at = file.find(kLink); at != std::string::npos; at = file.find(kLink, at + next.size())) {
+      file.replace(at, kLink.size(), next);
+    }
+    std::ofstream out(g_root / "templates" / "FuzzChain" / (std::to_string(i) + ".json"), std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  }
+}
 
 void CheckRefusal(const LoadResult& r) {
   if (r.errors.empty()) {
@@ -58,8 +76,8 @@ void CheckRefusal(const LoadResult& r) {
 }  // namespace
 
 std::string_view KindName(Kind kind) {
-  static constexpr const char* kNames[kKindCount] = {"scene", "template", "level", "clip", "animator", "textstyle",
-                                                     "sound"};
+  static constexpr const char* kNames[kKindCount] = {"scene", "template", "level", "clip",    "animator",
+                                                     "textstyle", "sound", "chain", "material", "font"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -69,7 +87,8 @@ void Setup(const fs::path& gameContent) {
   if (mkdtemp(pattern.data()) == nullptr) abort();
   g_root = fs::path(pattern) / "content";
   fs::copy(gameContent, g_root, fs::copy_options::recursive);
-  for (const char* folder : {"scenes", "templates", "clips", "animators", "textstyles", "sounds"}) {
+  for (const char* folder : {"scenes", "templates", "templates/FuzzChain", "clips", "animators", "textstyles", "sounds",
+                             "materials", "fonts"}) {
     fs::create_directories(g_root / folder);
   }
   Content::SetRoot(g_root.string());
@@ -84,7 +103,9 @@ void Setup(const fs::path& gameContent) {
 
 Outcome LoadOne(Kind kind, std::string_view text) {
   const Place& place = kPlaces[static_cast<int>(kind)];
-  {
+  if (kind == Kind::Chain) {
+    WriteChain(text);
+  } else {
     std::ofstream out(g_root / place.file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }

@@ -10,8 +10,10 @@
 
 namespace qd::fuzz {
 
-// Every kind of content file the game reads.
-enum class Kind { Scene, Template, LevelConfig, Clip, Animator, TextStyle, Sound, Count };
+// Every kind of content file the game reads. Chain: a template written as kChainFiles files,
+// each naming the next where its text says "FuzzChain/next", loaded from the first.
+enum class Kind { Scene, Template, LevelConfig, Clip, Animator, TextStyle, Sound, Chain, Material, Font, Count };
+inline constexpr int kChainFiles = 64;  // past the loader's nesting limit
 inline constexpr int kKindCount = static_cast<int>(Kind::Count);
 [[nodiscard]] std::string_view KindName(Kind kind);  // also the seed corpus folder's name
 

@@ -7,7 +7,7 @@ out=${1:?usage: libfuzzer-corpus.sh OUT_DIR}
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$out"
 kind=0
-for name in scene template level clip animator textstyle sound; do  # the order of fuzz::Kind
+for name in scene template level clip animator textstyle sound chain material font; do  # the order of fuzz::Kind
   for seed in "$here/corpus/$name"/*; do
     { printf "\\$(printf '%03o' "$kind")"; cat "$seed"; } > "$out/$name-$(basename "$seed")"
   done

@@ -215,6 +215,54 @@ TEST_F(ContentErrorTest, EachProblemNamesItsFileLocationAndReason) {
   }
 }
 
+// Each template of a chain holds a copy of the next: every file is sound by itself, and the
+// load stops at the nesting limit however long the chain, naming the chain's files.
+TEST_F(ContentErrorTest, LongChainsOfTemplatesStopAtTheNestingLimit) {
+  for (int length : {33, 5000, 100000}) {
+    SCOPED_TRACE(length);
+    TempContent content;
+    for (int i = 0; i < length; ++i) {
+      const std::string next = i + 1 < length ? R"(, "children": [{"instance": "T)" + std::to_string(i + 1) + "\"}]" : "";
+      content.Write("templates/T" + std::to_string(i) + ".json", "{\"name\": \"T" + std::to_string(i) + "\"" + next + "}");
+    }
+    content.Write("scenes/Main.json", R"({"objects": [{"instance": "T0"}]})");
+    World world;
+    LoadResult r = Content::LoadScene(world, "Main");
+    ASSERT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 1u) << r.Summary();
+    const ContentError& e = r.errors[0];
+    EXPECT_TRUE(e.file.ends_with("templates/T31.json")) << e.file;
+    EXPECT_EQ(e.pointer, "/children/0/instance");
+    EXPECT_NE(e.reason.find("templates copied inside one another more than 32 deep: templates/T0.json -> "
+                            "templates/T1.json -> "),
+              std::string::npos)
+        << e.reason;
+    EXPECT_NE(e.reason.find("templates/T31.json -> templates/T32.json -> ..."), std::string::npos) << e.reason;
+    EXPECT_TRUE(world.objects().empty());
+  }
+}
+
+// Templates are each within their own limit, but together build more than one load may.
+TEST_F(ContentErrorTest, ObjectsOfALoadAreCountedAsTheyAreBuilt) {
+  TempContent content;
+  std::string children;
+  for (int i = 0; i < 1999; ++i) children += i == 0 ? "{}" : ", {}";
+  std::string targets;
+  for (int t = 0; t < 101; ++t) {
+    content.Write("templates/Big" + std::to_string(t) + ".json", "{\"children\": [" + children + "]}");
+    targets += (t == 0 ? "" : ", ") + std::string("{\"template\": \"Big") + std::to_string(t) + "\"}";
+  }
+  content.Write("scenes/Main.json", R"({"objects": [{"components": {"Everything": {"targets": [)" + targets + "]}}}]}");
+  World world;
+  LoadResult r = Content::LoadScene(world, "Main");
+  ASSERT_FALSE(r.ok);
+  ASSERT_EQ(r.errors.size(), 1u) << r.Summary();
+  // The scene's own object was counted first.
+  EXPECT_TRUE(r.errors[0].file.ends_with("templates/Big99.json")) << r.errors[0].file;
+  EXPECT_NE(r.errors[0].reason.find("one load builds at most 200000 objects"), std::string::npos) << r.errors[0].reason;
+  EXPECT_TRUE(world.objects().empty());
+}
+
 TEST_F(ContentErrorTest, MessagesReadFileLocationReason) {
   TempContent content;
   content.Write("scenes/Main.json", "{\"objects\": [\n  {\"components\": {\"Marker\": {\"id\": true}}}\n]}");
