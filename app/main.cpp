@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay_run.h"
+#include "app/haptics_setup.h"
 #include "app/options.h"
 #include "app/page_bridge.h"
 #include "app/register_components.h"
@@ -105,6 +106,11 @@ int Run(const qd::app::Options& o) {
   // A screenshot needs real pixels: with no display, draw offscreen.
   if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const bool windowed = !o.headless && qd::app::DisplayAvailable();
+  // The feedback device, before the scene loads: the settings show whether it has one.
+  if (!qd::app::InstallHaptics(o, windowed)) return 2;
+  struct HapticsClosed {
+    ~HapticsClosed() { qd::app::CloseHaptics(); }
+  } hapticsClosed;
   // Heard only in a window; a picture is taken in silence, and headless runs never open a
   // sound device. Added before the scene loads, so that its sounds are ready for the device.
   if (windowed && o.screenshot.empty()) {

@@ -54,6 +54,8 @@ std::string UsageText() {
          "  --scene NAME          scene to open first (default Loading; SampleScene with --autoplay)\n"
          "  --data-dir DIR        where saves live (default $XDG_DATA_HOME/quickdraw)\n"
          "  --content DIR         where the game content lives (default ./content)\n"
+         "  --haptics-log FILE    write every haptic the game plays to FILE, one line each\n"
+         "                        (\"selection\", \"success\", ...), in place of the device\n"
          "  --help                show this text\n";
 }
 
@@ -121,6 +123,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.dataDir)) return r;
     } else if (a == "--content") {
       if (!value(o.contentDir)) return r;
+    } else if (a == "--haptics-log") {
+      if (!value(o.hapticsLog)) return r;
     } else if (a == "--scene") {
       if (!value(o.scene)) return r;
     } else if (a == "--size") {

@@ -22,6 +22,7 @@ struct Options {
   std::string dataDir;          // saves; default $XDG_DATA_HOME/quickdraw
   std::string contentDir;       // game content; default ./content
   std::string scene;            // first scene to open
+  std::string hapticsLog;       // record every haptic here, one line each, instead of the device
   int width = 720, height = 1280;
 };
 

@@ -4,9 +4,11 @@
 // CreateHapticsBackend. Every call plays at once and returns; nothing is queued.
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,9 +43,12 @@ class HapticsBackend {
   virtual void Play(HapticType type) = 0;
   // Plain device vibration.
   virtual void Vibrate() = 0;
+  // False when nothing can be felt (no vibrator, no rumble): the game shows its haptics
+  // switch as unavailable.
+  [[nodiscard]] virtual bool hasDevice() const = 0;
 };
 
-// One call as NullHaptics saw it.
+// One call as a recording backend saw it.
 struct HapticRequest {
   bool isVibration = false;                 // Vibrate(), else Play(type)
   HapticType type = HapticType::Selection;  // for Play only
@@ -56,15 +61,22 @@ struct HapticRequest {
 };
 std::ostream& operator<<(std::ostream& out, const HapticRequest& request);
 
-// No device: logs a debug line per call ("haptic: selection", "haptic: vibrate") and
-// records the calls in order, so tests see exactly what was asked. The record holds the
-// latest kHistoryCapacity calls in a fixed buffer, so long headless runs never grow it.
-class NullHaptics final : public HapticsBackend {
+// Stands in for a device and records the calls in order, so tests and tools see exactly
+// what was asked. The record holds the latest kHistoryCapacity calls in a fixed buffer, so
+// long runs never grow it. With a log file, every call is also written to it as a line
+// ("selection", "vibrate") at once.
+class RecordingHaptics : public HapticsBackend {
  public:
   static constexpr std::size_t kHistoryCapacity = 256;
 
+  RecordingHaptics();
+  // The file is made anew; null when it cannot be written (a warning says so).
+  [[nodiscard]] static std::unique_ptr<RecordingHaptics> WritingTo(const std::string& logFile);
+  ~RecordingHaptics() override;
+
   void Play(HapticType type) override;
   void Vibrate() override;
+  [[nodiscard]] bool hasDevice() const override { return true; }
 
   // The recorded calls, oldest first.
   [[nodiscard]] std::vector<HapticRequest> calls() const;
@@ -76,10 +88,22 @@ class NullHaptics final : public HapticsBackend {
   void Record(HapticRequest request);
   std::array<HapticRequest, kHistoryCapacity> history_{};
   std::size_t callCount_ = 0;
+  std::FILE* log_ = nullptr;
 };
 
-// Rumble on the first SDL haptic device that offers it (a phone's vibrator, a gamepad);
-// each pattern is one pulse with a strength and a length of its own. Main thread only.
+// No device: logs a debug line per call ("haptic: selection", "haptic: vibrate") and
+// records the calls as RecordingHaptics does. The player's haptics switch shows it has
+// nothing to switch.
+class NullHaptics final : public RecordingHaptics {
+ public:
+  void Play(HapticType type) override;
+  void Vibrate() override;
+  [[nodiscard]] bool hasDevice() const override { return false; }
+};
+
+// Rumble on the first SDL haptic device that offers it (a phone's vibrator, a gamepad's
+// force feedback), else on the first game controller that can rumble; each pattern is one
+// pulse with a strength and a length of its own. Main thread only.
 class SdlRumbleHaptics final : public HapticsBackend {
  public:
   // Null when no device can rumble (a debug line says so).
@@ -88,6 +112,7 @@ class SdlRumbleHaptics final : public HapticsBackend {
 
   void Play(HapticType type) override;
   void Vibrate() override;
+  [[nodiscard]] bool hasDevice() const override { return true; }
 
  private:
   struct Impl;
@@ -95,8 +120,22 @@ class SdlRumbleHaptics final : public HapticsBackend {
   std::unique_ptr<Impl> impl_;
 };
 
-// NullHaptics when headless (SDL's haptic subsystem is never touched) or when no device
-// can rumble; SdlRumbleHaptics otherwise.
+// The browser's vibration (navigator.vibrate), one pattern of pulses per kind. Only in
+// the web build.
+#ifdef __EMSCRIPTEN__
+class BrowserVibrationHaptics final : public HapticsBackend {
+ public:
+  // Null when the browser has no navigator.vibrate.
+  [[nodiscard]] static std::unique_ptr<BrowserVibrationHaptics> Open();
+
+  void Play(HapticType type) override;
+  void Vibrate() override;
+  [[nodiscard]] bool hasDevice() const override { return true; }
+};
+#endif
+
+// NullHaptics when headless (no device is looked for) or when nothing can vibrate;
+// otherwise the browser's vibration in the web build, SdlRumbleHaptics on the desktop.
 [[nodiscard]] std::unique_ptr<HapticsBackend> CreateHapticsBackend(bool headless);
 
 // The process-wide backend; a NullHaptics until the app sets one. Close it (Set(nullptr))

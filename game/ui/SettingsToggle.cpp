@@ -1,6 +1,8 @@
 #include "game/ui/SettingsToggle.h"
 
 #include "engine/core/log.h"
+#include "engine/services/haptics.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/audio/GameSettings.h"
 
@@ -32,10 +34,29 @@ void SettingsToggle::Awake() {
                  "' (use \"sound\" or \"haptics\")");
   }
   toggle->onValueChanged = [this](bool on) { Store(on); };
+  if (const Text* t = label.Get()) {
+    labelText_ = t->text;
+    labelColor_ = t->color;
+  }
 }
 
 void SettingsToggle::OnEnable() {
-  if (Toggle* toggle = GetComponent<Toggle>()) toggle->SetIsOnWithoutNotify(Stored());
+  const bool usable = available();
+  if (Toggle* toggle = GetComponent<Toggle>()) {
+    toggle->interactable = usable;
+    toggle->SetIsOnWithoutNotify(usable && Stored());
+  }
+  ShowAvailability(usable);
+}
+
+bool SettingsToggle::available() const { return setting != kHaptics || Haptics::Get().hasDevice(); }
+
+void SettingsToggle::ShowAvailability(bool usable) {
+  Text* t = label.Get();
+  if (t == nullptr) return;
+  t->text = usable || unavailableText.empty() ? labelText_ : unavailableText;
+  t->color = labelColor_;
+  if (!usable) t->color.a *= 0.5f;
 }
 
 bool SettingsToggle::Stored() const {

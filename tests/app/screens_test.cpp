@@ -21,6 +21,7 @@
 #include "engine/render/window.h"
 #include "engine/services/ads.h"
 #include "engine/services/consent_dialog.h"
+#include "engine/services/haptics.h"
 #include "engine/services/interstitial_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -52,6 +53,7 @@ class Screens : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
+    Haptics::Set(nullptr);
     Prefs::Close();
     Ads::Set(nullptr);
     AudioListener::SetVolume(1);
@@ -191,6 +193,7 @@ TEST_F(Screens, StartScreenButtonsOpenTheirScreensWhoseCloseBringsItBackAndNoneS
 }
 
 TEST_F(Screens, SwitchesAreKeptAcrossARestartAndObeyedAtOnce) {
+  Haptics::Set(std::make_unique<RecordingHaptics>());  // a device that vibrates
   StartGame();
   TapOn("StartMenu/SettingsButton");
   Run(0.6f);
@@ -215,6 +218,33 @@ TEST_F(Screens, SwitchesAreKeptAcrossARestartAndObeyedAtOnce) {
   EXPECT_FALSE(Part<Toggle>("Settings/Panel/Haptics").isOn());
   TapOn("Settings/Panel/Sound");
   EXPECT_EQ(AudioListener::volume(), 1.0f);
+}
+
+// On a device with nothing to vibrate the haptics switches (settings and pause panel) say
+// so and take no click; the stored choice waits for a device that can.
+TEST_F(Screens, WithoutAHapticsDeviceTheHapticsSwitchesShowThemselvesUnavailable) {
+  Haptics::Set(nullptr);  // the silent stand-in: no device
+  StartGame();
+  TapOn("StartMenu/SettingsButton");
+  Run(0.6f);
+  const Toggle& settingsSwitch = Part<Toggle>("Settings/Panel/Haptics");
+  EXPECT_FALSE(settingsSwitch.interactable);
+  EXPECT_FALSE(settingsSwitch.isOn());
+  EXPECT_EQ(TextOf("Settings/Panel/Haptics/Label"), "HAPTICS: NONE HERE");
+  EXPECT_LT(Part<Text>("Settings/Panel/Haptics/Label").color.a, Part<Text>("Settings/Panel/Sound/Label").color.a);
+  TapOn("Settings/Panel/Haptics");
+  EXPECT_FALSE(settingsSwitch.isOn());
+  EXPECT_TRUE(GameSettings::HapticsOn()) << "the stored choice changed";
+  EXPECT_TRUE(Part<Toggle>("Settings/Panel/Sound").interactable);
+  TapOn("Settings/Panel/CloseButton");
+  Run(0.5f);
+  Tap(kGameArea);  // play
+  Run(0.5f);
+  Key(Key::Escape);  // the pause panel's switch says the same
+  ASSERT_TRUE(Up("Pause", "PauseCanvas"));
+  GameObject& pausePanel = At("Pause/Panel/Haptics", "PauseCanvas");
+  EXPECT_FALSE(pausePanel.GetComponent<Toggle>()->interactable);
+  EXPECT_EQ(pausePanel.transform().Find("Label")->gameObject().GetComponent<Text>()->text, "HAPTICS: NONE HERE");
 }
 
 TEST_F(Screens, TheBackKeyPausesPlayResumesAndQuitsFromTheStartScreen) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
@@ -89,6 +91,31 @@ TEST_F(HapticsAccessor, DefaultsToNullHapticsAndTakesAReplacement) {
   EXPECT_NE(dynamic_cast<NullHaptics*>(&Haptics::Get()), nullptr);
 }
 
+TEST(RecordingHaptics, StandsInForADeviceAndWritesEveryCallToItsLogAsItComes) {
+  const std::string path = ::testing::TempDir() + "/haptics-record.log";
+  std::unique_ptr<RecordingHaptics> haptics = RecordingHaptics::WritingTo(path);
+  ASSERT_NE(haptics, nullptr);
+  EXPECT_TRUE(haptics->hasDevice());
+  EXPECT_FALSE(NullHaptics().hasDevice());
+  const auto logged = [&path] {
+    std::ifstream in(path);
+    std::string all, line;
+    while (std::getline(in, line)) all += line + "\n";
+    return all;
+  };
+  haptics->Play(HapticType::Selection);
+  EXPECT_EQ(logged(), "selection\n") << "written at once, not at the end";
+  haptics->Play(HapticType::HeavyImpact);
+  haptics->Vibrate();
+  haptics->Play(HapticType::Failure);
+  EXPECT_EQ(logged(), "selection\nheavy impact\nvibrate\nfailure\n");
+  EXPECT_EQ(haptics->calls(), (std::vector<HapticRequest>{HapticRequest::Pattern(HapticType::Selection),
+                                                         HapticRequest::Pattern(HapticType::HeavyImpact),
+                                                         HapticRequest::Vibration(),
+                                                         HapticRequest::Pattern(HapticType::Failure)}));
+  EXPECT_EQ(RecordingHaptics::WritingTo(::testing::TempDir() + "/no/such/folder/haptics.log"), nullptr);
+}
+
 TEST(CreateHapticsBackend, HeadlessNeverTouchesSdl) {
   std::unique_ptr<HapticsBackend> backend = CreateHapticsBackend(true);
   EXPECT_NE(dynamic_cast<NullHaptics*>(backend.get()), nullptr);
@@ -102,7 +129,9 @@ TEST(CreateHapticsBackend, WithoutARumbleDeviceFallsBackAndReleasesSdl) {
     GTEST_SKIP() << "this machine has a rumble device";
   }
   EXPECT_NE(dynamic_cast<NullHaptics*>(backend.get()), nullptr);
+  EXPECT_FALSE(backend->hasDevice());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_HAPTIC), 0u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 }
 
 }  // namespace
