@@ -2,9 +2,13 @@
 // calls by name (Module.ccall).
 #include <emscripten.h>
 
+#include <string>
+#include <string_view>
+
 #include "app/page_bridge.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/services/consent_dialog_screen.h"
@@ -27,6 +31,24 @@ bool AcceptButtonCentre(Vec2& centre) {
   if (screen == nullptr || !screen->isOpen()) return false;
   const Button* accept = screen->button("accept");
   const RectTransform* rect = accept != nullptr ? accept->GetComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) return false;
+  centre = rect->screenRect().center();
+  return true;
+}
+
+// The centre of the widget at `path` ("PauseCanvas/Pause/Panel/Haptics": a root object,
+// then the path below it) in drawable pixels from the bottom-left, while it is shown.
+bool WidgetCentre(const char* path, Vec2& centre) {
+  World* world = ShownWorld();
+  if (world == nullptr || path == nullptr) return false;
+  const std::string_view whole(path);
+  const size_t slash = whole.find('/');
+  GameObject* root = world->Find(whole.substr(0, slash));
+  if (root == nullptr) return false;
+  const Transform* at = slash == std::string_view::npos ? &root->transform()
+                                                         : root->transform().Find(whole.substr(slash + 1));
+  if (at == nullptr || !at->gameObject().activeInHierarchy()) return false;
+  const RectTransform* rect = at->gameObject().GetComponent<RectTransform>();
   if (rect == nullptr) return false;
   centre = rect->screenRect().center();
   return true;
@@ -67,5 +89,16 @@ EMSCRIPTEN_KEEPALIVE float qd_consent_accept_x() {
 EMSCRIPTEN_KEEPALIVE float qd_consent_accept_y() {
   qd::Vec2 c;
   return qd::app::AcceptButtonCentre(c) ? c.y : -1.0f;
+}
+
+// The widget at `path` (root object, then the path below it), x or y of its centre in
+// drawable pixels from the bottom-left; -1 while it is not shown.
+EMSCRIPTEN_KEEPALIVE float qd_widget_x(const char* path) {
+  qd::Vec2 c;
+  return qd::app::WidgetCentre(path, c) ? c.x : -1.0f;
+}
+EMSCRIPTEN_KEEPALIVE float qd_widget_y(const char* path) {
+  qd::Vec2 c;
+  return qd::app::WidgetCentre(path, c) ? c.y : -1.0f;
 }
 }

@@ -2,8 +2,8 @@
 // device scale 3. Run by scripts/web-test.sh, which builds the page and serves it.
 //   node browser_test.mjs URL [--smoke]
 // --smoke: the server's encodings and caching rules, the page loads in few bytes, the
-// consent dialog takes a tap, the game scene shows and a touch starts the aim, and the page
-// comes back offline. The full run adds a new build picked up online, the bot solving level
+// consent dialog takes a tap, the game scene shows and a touch starts the aim, a press
+// vibrates while HAPTICS is on and not once it is off, and the page comes back offline. The full run adds a new build picked up online, the bot solving level
 // 0, a reload keeping the progress and the consent, refused storage and a browser without
 // WebGL 2.
 // QD_WEB_SERVED is the folder the server serves and QD_WEB_BUILT the compiler's output: the
@@ -234,6 +234,79 @@ await step('the consent dialog appears, a tap accepts it, the game scene shows a
   assert.ok(aimed.colours > 40, `the course shows (${aimed.colours} colours)`);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// The centre of a widget of the game ("PauseCanvas/Pause/Panel/Haptics") in CSS pixels of
+// the page; null while it is not shown.
+async function widgetAt(page, path) {
+  return page.evaluate((p) => {
+    const x = Module.ccall('qd_widget_x', 'number', ['string'], [p]);
+    const y = Module.ccall('qd_widget_y', 'number', ['string'], [p]);
+    if (x < 0) return null;
+    const c = Module.canvas, r = c.getBoundingClientRect();
+    return { x: r.left + x * r.width / c.width, y: r.top + (c.height - y) * r.height / c.height };
+  }, path);
+}
+
+async function tapWidget(page, path) {
+  let at = null;
+  const deadline = Date.now() + 5000;
+  while (!at && Date.now() < deadline) {
+    at = await widgetAt(page, path);
+    if (!at) await page.waitForTimeout(100);
+  }
+  assert.ok(at, `${path} is shown`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+await step('with HAPTICS on a press vibrates the phone (navigator.vibrate), switched off nothing does', async () => {
+  const phoneWithVibration = await browser.newContext(phone);
+  // Headless Chromium has no vibrator: the page's navigator.vibrate records what it is asked.
+  await phoneWithVibration.addInitScript(() => {
+    window.qdVibrations = [];
+    Object.defineProperty(Navigator.prototype, 'vibrate', {
+      configurable: true,
+      value(pattern) { window.qdVibrations.push(pattern); return true; },
+    });
+  });
+  try {
+    const page = await open(phoneWithVibration);
+    await firstFrame(page);
+    await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0, null, { timeout: 15000 });
+    const accept = await acceptButton(page);
+    await page.touchscreen.tap(accept.x, accept.y);
+    await waitForScene(page, 'SampleScene');
+    const vibrations = () => page.evaluate(() => window.qdVibrations);
+    // On (as a new game starts): the runner stops at the first section and the first press
+    // of the aim ticks.
+    const deadline = Date.now() + 20000;
+    while ((await vibrations()).length === 0 && Date.now() < deadline) {
+      await page.touchscreen.tap(195, 500);
+      await page.waitForTimeout(300);
+    }
+    const felt = await vibrations();
+    assert.ok(felt.length > 0, 'a press made no vibration');
+    assert.deepEqual(felt[0], [12], 'a press ticks with the selection pattern');
+
+    // Off, through the pause panel's switch.
+    await tapWidget(page, 'PauseCanvas/PauseButton');
+    await tapWidget(page, 'PauseCanvas/Pause/Panel/Haptics');
+    await page.waitForFunction(() => Module.ccall('qd_saved_int', 'number', ['string', 'number'], ['HapticsOn', 1]) === 0,
+                               null, { timeout: 5000 });
+    await tapWidget(page, 'PauseCanvas/Pause/Panel/ResumeButton');
+    await page.evaluate(() => { window.qdVibrations = []; });
+    let aimed = false;
+    for (let i = 0; i < 16; i++) {
+      await page.touchscreen.tap(195, 500);
+      await page.waitForTimeout(300);
+      aimed = aimed || (await call(page, 'qd_time_scale')) < 1;
+    }
+    assert.ok(aimed, 'the presses reached the game (the aim started)');
+    assert.deepEqual(await vibrations(), [], 'haptics switched off, yet the phone vibrated');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await phoneWithVibration.close();
+  }
 });
 
 // The consent dialog (or, once accepted, the game scene) drawn on the canvas.
