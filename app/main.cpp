@@ -17,6 +17,7 @@
 #include "app/page_bridge.h"
 #include "app/register_components.h"
 #include "app/save_note.h"
+#include "app/sight_run.h"
 #include "app/start_timing.h"
 #include "app/window.h"
 #include "engine/audio/audio_device.h"
@@ -99,12 +100,30 @@ int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::Wi
   return status != 0 ? status : (over ? played : 0);
 }
 
+qd::app::SightRunSettings SightSettings(const qd::app::Options& o, bool shown) {
+  qd::app::SightRunSettings s;
+  if (o.sizeGiven) {
+    s.width = o.width;
+    s.height = o.height;
+  }
+  s.shown = shown;
+  s.levels = o.levels > 0 ? o.levels : (shown ? 0 : kHeadlessAutoplayLevels);
+  s.maxFrames = o.frames;
+  s.reactionMs = o.reactionMs;
+  s.jitterMs = o.jitterMs;
+  s.seed = o.seed.value_or(1);
+  if (const char* dir = std::getenv("QD_SIGHT_SHOTS")) s.shotsDir = dir;
+  return s;
+}
+
 int Run(const qd::app::Options& o) {
   qd::World world;
   qd::AdsSystem::Of(world);
   qd::app::ShowToPage(world);  // the web page's questions (nothing on the desktop)
   // A screenshot needs real pixels: with no display, draw offscreen.
   if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The screen player needs a picture: where nobody can watch, it is drawn offscreen.
+  if (o.bySight && (o.headless || !qd::app::DisplayAvailable())) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const bool windowed = !o.headless && qd::app::DisplayAvailable();
   // The feedback device, before the scene loads: the settings show whether it has one.
   if (!qd::app::InstallHaptics(o, windowed)) return 2;
@@ -124,6 +143,7 @@ int Run(const qd::app::Options& o) {
       return 2;
     }
   }
+  if (o.bySight) return qd::app::RunSightAutoplay(world, SightSettings(o, windowed && !o.headless), stdout);
   if (windowed) {
     qd::app::WindowOptions w;
     w.width = o.width;
@@ -207,7 +227,7 @@ int main(int argc, char** argv) {
     qd::Services::OpenEventQueue(qd::Services::EventQueueFile(dataDir));
   }
   // The bot's lines are the output; the game's own chatter stays out of the way.
-  if (o.autoplay && o.headless) qd::Log::SetConsoleLevel(qd::LogLevel::Warning);
+  if (o.autoplay && (o.headless || o.bySight)) qd::Log::SetConsoleLevel(qd::LogLevel::Warning);
   int status = Run(o);
   if (const int failed = qd::Prefs::Store().failedSaves(); failed > 0) {
     std::fprintf(stderr, "quickdraw: %d save(s) failed during play; that progress was not kept (see above)\n", failed);

@@ -39,6 +39,10 @@ std::string UsageText() {
          "                        all were solved, 1 when the bot gave up (no enemy down for\n"
          "                        2 minutes of play after a cycle meant to hit, or --frames\n"
          "                        reached first), 3 when they were solved but a save failed\n"
+         "  --by-sight            with --autoplay: the screen player plays instead, deciding only\n"
+         "                        from the drawn frames (read back from the window; offscreen\n"
+         "                        with --headless or no display), at fixed 1/60 s steps of\n"
+         "                        play; --size sets its picture (default 180x320)\n"
          "  --miss-rate P         with --autoplay: the bot misses on purpose in a share P\n"
          "                        (0 to 1) of its aim cycles (default 0)\n"
          "  --reaction-ms N       with --autoplay: the bot reacts as a person would, acting\n"
@@ -93,6 +97,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--by-sight") {
+      o.bySight = true;
     } else if (a == "--timing") {
       o.timing = true;
     } else if (a == "--miss-rate") {
@@ -139,6 +145,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else {
       r.error = "unknown option '" + a + "'";
       return r;
@@ -148,6 +155,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (o.missRate > 0 && !o.autoplay) r.error = "option --miss-rate goes with --autoplay";
   if (o.reactionMs > 0 && !o.autoplay) r.error = "option --reaction-ms goes with --autoplay";
   if (o.jitterMs > 0 && !o.autoplay) r.error = "option --jitter-ms goes with --autoplay";
+  if (o.bySight && !o.autoplay) r.error = "option --by-sight goes with --autoplay";
+  if (o.bySight && o.missRate > 0) r.error = "option --miss-rate does not go with --by-sight (the screen player means every shot)";
+  if (o.bySight && !o.screenshot.empty()) r.error = "option --screenshot does not go with --by-sight";
   if (o.timing && o.autoplay) r.error = "option --timing does not go with --autoplay (the bot's own presses)";
   return r;
 }

@@ -11,6 +11,7 @@ struct Options {
   bool help = false;
   bool headless = false;        // no window, no sound device
   bool autoplay = false;        // a bot plays through the input state
+  bool bySight = false;         // autoplay: the screen player, deciding from the drawn frames alone
   bool timing = false;          // print how long the start took; stop once the game takes aim presses
   int frames = 0;               // stop after this many frames (0: no limit)
   int levels = 0;               // autoplay: stop after this many solved levels (0: default)
@@ -24,6 +25,7 @@ struct Options {
   std::string scene;            // first scene to open
   std::string hapticsLog;       // record every haptic here, one line each, instead of the device
   int width = 720, height = 1280;
+  bool sizeGiven = false;       // --size was on the command line
 };
 
 struct ParseResult {

@@ -24,6 +24,10 @@ TEST(Options, ParsesTheDocumentedForms) {
   EXPECT_EQ(r.options.reactionMs, 200);
   EXPECT_EQ(r.options.jitterMs, 40);
   EXPECT_FALSE(r.options.timing);
+  EXPECT_FALSE(r.options.bySight);
+  EXPECT_TRUE(r.options.sizeGiven);
+  EXPECT_TRUE(ParseOptions({"--autoplay", "--by-sight"}).options.bySight);
+  EXPECT_FALSE(ParseOptions({"--autoplay", "--by-sight"}).options.sizeGiven);
   EXPECT_TRUE(ParseOptions({"--timing", "--data-dir", "d"}).options.timing);
 }
 
@@ -56,6 +60,10 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--timing"}, "--timing does not go with --autoplay"},
       {{"--autoplay", "--reaction-ms", "-5"}, "whole number from 0 to 5000"},
       {{"--autoplay", "--jitter-ms", "fast"}, "not 'fast'"},
+      {{"--by-sight"}, "--by-sight goes with --autoplay"},
+      {{"--autoplay", "--by-sight", "--miss-rate", "0.2"}, "--miss-rate does not go with --by-sight"},
+      {{"--autoplay", "--by-sight", "--screenshot", "a.png"}, "--screenshot does not go with --by-sight"},
+      {{"--autoplay", "--by-sight", "--reaction-ms", "9999"}, "whole number from 0 to 5000"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);

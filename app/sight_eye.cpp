@@ -1,0 +1,250 @@
+#include "app/sight_eye.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qd::app {
+
+namespace {
+
+constexpr int kMotionSpan = 6;           // frames between the views compared for motion
+constexpr float kMovingAbove = 0.04f;    // share of the coarse picture changed over that span
+constexpr double kStillSec = 0.5;        // the view still this long: the runner stands
+constexpr double kAimShowsSec = 0.6;     // after a first tap lands, the laser shows by then
+constexpr double kRetrySec = 1.0;        // an ignored tap is tried again after this
+constexpr double kLostSec = 0.6;         // the reticle gone this long: the aim is over
+constexpr double kAfterShotsSec = 1.0;   // a breath after the shots before the next aim
+constexpr double kRampSec = 0.3;         // the slow motion settles in this long after the tap
+constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sweep turned
+constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
+constexpr double kRetreatSec = 0.2;      // ... and stays backed off this long
+constexpr double kShortestLitSec = 0.05;
+constexpr double kWideLitSec = 0.2;      // a lit span this long is an easy mark
+constexpr double kGiveUpSweepSec = 40;   // no enemy lit up in this long: tap anyway
+constexpr double kGiveUpSweeps = 5;      // ... or in this many half sweeps
+// Where the laser leaves the gun, as a share of the frame: the runner always stands at the
+// same place on the screen, and every point of the laser lies on a line through here.
+constexpr float kMuzzleX = 0.57f, kMuzzleY = 0.59f;
+
+}  // namespace
+
+SightEye::SightEye(double reactionSec) : reactionSec_(std::max(reactionSec, 0.0)) {
+  recent_.reserve(kMotionSpan + 1);
+  recentAt_.reserve(kMotionSpan + 1);
+}
+
+void SightEye::Enter(Phase phase, double now) {
+  phase_ = phase;
+  phaseSince_ = now;
+}
+
+SightTap SightEye::Tap(Vec2 at, const char* why) {
+  reason_ = why;
+  return SightTap{true, at};
+}
+
+Vec2 SightEye::Centre(const SightView& view) {
+  return Vec2{0.5f * static_cast<float>(view.width), 0.55f * static_cast<float>(view.height)};
+}
+
+void SightEye::TrackStillness(const SightView& view, double now) {
+  if (static_cast<int>(recent_.size()) > kMotionSpan) {
+    recent_.erase(recent_.begin());
+    recentAt_.erase(recentAt_.begin());
+  }
+  if (static_cast<int>(recent_.size()) == kMotionSpan && SightReader::Motion(view, recent_.front()) > kMovingAbove) {
+    movedAt_ = now;
+  }
+  if (recent_.empty()) movedAt_ = now;
+  recent_.push_back(view);
+  recentAt_.push_back(now);
+}
+
+void SightEye::TrackSweep(const SightView& view, double now) {
+  lastSeenAt_ = now;
+  // Lit spans: while the laser's end is on an enemy.
+  if (view.onEnemy && !litNow_) {
+    litNow_ = true;
+    litFrom_ = now;
+  } else if (!view.onEnemy && litNow_) {
+    litNow_ = false;
+    if (now - litFrom_ >= kShortestLitSec && litFrom_ >= sweepStart_ + kRampSec) lit_.push_back(LitSpan{litFrom_, now});
+  }
+  // The laser's angle about the muzzle: the same for every point along the ray, near or far.
+  const float mx = kMuzzleX * static_cast<float>(view.width), my = kMuzzleY * static_cast<float>(view.height);
+  const float angle = glm::degrees(std::atan2(view.reticleAt.x - mx, my - view.reticleAt.y));
+  if (!started_) {
+    started_ = true;
+    extreme_ = angle;
+    extremeFrom_ = extremeTo_ = now;
+    return;
+  }
+  if (heading_ == 0) {
+    if (std::abs(angle - extreme_) > kTurnDeg) {
+      heading_ = angle > extreme_ ? 1 : -1;
+      extreme_ = angle;
+      extremeFrom_ = extremeTo_ = now;
+    }
+    return;
+  }
+  const float ahead = (angle - extreme_) * static_cast<float>(heading_);
+  if (ahead > kAtExtremeDeg) {
+    extreme_ = angle;
+    extremeFrom_ = extremeTo_ = now;
+    retreatSince_ = -1;
+  } else if (ahead >= -kAtExtremeDeg) {
+    extremeTo_ = now;  // lingering at the turn (or held at the screen's edge)
+    retreatSince_ = -1;
+  } else if (ahead < -kTurnDeg) {
+    if (retreatSince_ < 0) retreatSince_ = now;
+    if (now - retreatSince_ >= kRetreatSec) {
+      turns_.push_back(0.5 * (extremeFrom_ + extremeTo_));
+      heading_ = -heading_;
+      extreme_ = angle;
+      extremeFrom_ = extremeTo_ = now;
+      retreatSince_ = -1;
+    }
+  }
+}
+
+double SightEye::HalfPeriod() const {
+  if (turns_.size() >= 2) return turns_.back() - turns_[turns_.size() - 2];
+  if (turns_.size() == 1) return turns_.back() - sweepStart_;
+  return -1;
+}
+
+double SightEye::NextLit(double earliest) const {
+  const double half = HalfPeriod();
+  if (half < 0.3 || lit_.empty()) return -1;
+  const double turn = turns_.back();
+  // The sweep is even: the laser is at the same place at turn ± s + whole periods.
+  double firstWide = -1, widest = -1, widestWidth = 0;
+  for (const LitSpan& span : lit_) {
+    const double mid = 0.5 * (span.from + span.to), width = span.to - span.from;
+    double p = std::fmod(mid - turn, 2 * half);
+    if (p < 0) p += 2 * half;
+    const double s = std::min(p, 2 * half - p);
+    double next = -1;
+    for (int k = 0; k < 4; ++k) {
+      for (const double sign : {-1.0, 1.0}) {
+        const double t = turn + 2 * half * k + sign * s;
+        if (t >= earliest && (next < 0 || t < next)) next = t;
+      }
+    }
+    if (next < 0) continue;
+    if (width >= kWideLitSec && (firstWide < 0 || next < firstWide)) firstWide = next;
+    if (width > widestWidth) {
+      widestWidth = width;
+      widest = next;
+    }
+  }
+  return firstWide >= 0 ? firstWide : widest;
+}
+
+SightTap SightEye::See(const SightView& view, double now, bool handFree, double lastLandedSec) {
+  TrackStillness(view, now);
+  if (view.reticle || view.crosshairs > 0) lastAimAt_ = now;
+  if (view.advert && phase_ != Phase::Advert) {
+    if (!handFree) return {};
+    Enter(Phase::Advert, now);
+    return Tap(view.advertCloseAt, "an advertisement: close it with its X");
+  }
+  switch (phase_) {
+    case Phase::Advert:
+      if (!view.advert) {
+        ++advertsClosed_;
+        Enter(Phase::Watching, now);
+        nextTryAt_ = now + kRetrySec;
+      } else if (handFree && now - lastLandedSec > kRetrySec) {
+        return Tap(view.advertCloseAt, "the advertisement is still up: its X again");
+      }
+      return {};
+    case Phase::Watching:
+      if (view.reticle && now >= nextTryAt_) {
+        // The aim is on already (a tap of before): time the sweep from here.
+        ++cycles_;
+        sweepStart_ = now;
+        turns_.clear();
+        lit_.clear();
+        litNow_ = false;
+        heading_ = 0;
+        started_ = false;
+        Enter(Phase::Sweeping, now);
+        return {};
+      }
+      if (!handFree || view.crosshairs > 0 || now < nextTryAt_ || now - movedAt_ < kStillSec) return {};
+      Enter(Phase::Starting, now);
+      return Tap(Centre(view), "the view stands still: start the aim");
+    case Phase::Starting:
+      if (view.reticle) {
+        ++cycles_;
+        sweepStart_ = now;
+        turns_.clear();
+        lit_.clear();
+        litNow_ = false;
+        heading_ = 0;
+        started_ = false;
+        Enter(Phase::Sweeping, now);
+        TrackSweep(view, now);
+      } else if (handFree && now - lastLandedSec > kAimShowsSec) {
+        Enter(Phase::Watching, now);
+        nextTryAt_ = now + kRetrySec;
+      }
+      return {};
+    case Phase::Sweeping: {
+      if (!view.reticle) {
+        if (now - lastSeenAt_ > kLostSec) Enter(Phase::Watching, now);
+        return {};
+      }
+      TrackSweep(view, now);
+      if (!handFree) return {};
+      // The frame in which a tap decided now lands closest to the laser's coming onto him.
+      constexpr double kHalfFrame = 0.5 / 60;
+      planned_ = NextLit(now + reactionSec_ - kHalfFrame);
+      if (planned_ >= 0 && planned_ - reactionSec_ <= now + kHalfFrame) {
+        Enter(Phase::Marking, now);
+        return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
+      }
+      const double half = HalfPeriod();
+      if (now - sweepStart_ > (half > 0 ? kGiveUpSweeps * half : kGiveUpSweepSec)) {
+        Enter(Phase::Marking, now);
+        return Tap(Centre(view), "no enemy lit up for long: stop the sweep anyway");
+      }
+      return {};
+    }
+    case Phase::Marking: {
+      if (!handFree) return {};
+      if (view.crosshairs > 0) {
+        Enter(Phase::Firing, now);
+        return Tap(Centre(view), "a crosshair is on him: fire");
+      }
+      if (view.reticle) lastSeenAt_ = now;
+      if (now - lastAimAt_ > kLostSec) {
+        Enter(Phase::Watching, now);
+        return {};
+      }
+      // A whole up-and-down sweep (half again as slow as the sideways one, after a short
+      // pause) brought no part under the laser.
+      const double half = HalfPeriod();
+      const double wait = half > 0 ? 3.0 * 1.5 * half + 1.0 : 30.0;
+      if (now - lastLandedSec > wait) {
+        ++firedUnmarked_;
+        Enter(Phase::Firing, now);
+        return Tap(Centre(view), "no part came under the laser: fire anyway");
+      }
+      return {};
+    }
+    case Phase::Firing:
+      if (handFree) Enter(Phase::Shooting, now);
+      return {};
+    case Phase::Shooting:
+      if (now - lastAimAt_ > kLostSec) {
+        Enter(Phase::Watching, now);
+        nextTryAt_ = now + kAfterShotsSec;
+      }
+      return {};
+  }
+  return {};
+}
+
+}  // namespace qd::app

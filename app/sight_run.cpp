@@ -1,0 +1,148 @@
+#include "app/sight_run.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/autoplay_run.h"
+#include "app/play_record.h"
+#include "app/sight_eye.h"
+#include "app/sight_hand.h"
+#include "app/sight_view.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+
+namespace qd::app {
+
+namespace {
+
+constexpr float kFrameSec = 1.0f / 60.0f;
+
+// A left-button press or lift at a point of the drawn frame, queued as the mouse would.
+void PushPointer(bool down, Vec2 atPixels, float toWindowX, float toWindowY) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(atPixels.x * toWindowX);
+  e.button.y = static_cast<int>(atPixels.y * toWindowY);
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* out) {
+  WindowDesc desc;
+  desc.title = "Quickdraw (screen player)";
+  desc.width = settings.width;
+  desc.height = settings.height;
+  desc.highDpi = false;
+  desc.resizable = false;
+  desc.vsync = settings.shown;  // watched: at the display's rate; else as fast as it draws
+  std::string error;
+  std::unique_ptr<Window> window = Window::Open(desc, &error);
+  std::unique_ptr<RenderBackend> backend = window != nullptr ? window->CreateBackend(&error) : nullptr;
+  if (backend == nullptr) {
+    Log::Error("quickdraw: the screen player needs a drawn picture, and no window could be opened: " + error);
+    return 1;
+  }
+  RenderSystem& render = RenderSystem::Of(world);
+  render.SetBackend(std::move(backend));
+  const int drawW = window->drawableWidth(), drawH = window->drawableHeight();
+  render.SetScreenSize(drawW, drawH);
+  const float toWindowX = static_cast<float>(settings.width) / static_cast<float>(std::max(drawW, 1));
+  const float toWindowY = static_cast<float>(settings.height) / static_cast<float>(std::max(drawH, 1));
+
+  PlayRecord record(world);
+  SightReader reader;
+  SightEye eye(settings.reactionMs / 1000);
+  SightHand hand(settings.reactionMs, settings.jitterMs, settings.seed ^ 0x5bd1e995u);
+  PixelImage frame;
+  size_t printed = 0;
+  int frames = 0;
+  const char* gaveUp = nullptr;
+  int status = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    // The finger: at most one press or lift reaches the window's queue per frame.
+    bool down = false;
+    Vec2 at{0, 0};
+    if (hand.Next(world.time().unscaledTime, down, at)) PushPointer(down, at, toWindowX, toWindowY);
+    if (!window->PumpEvents(world.input())) break;  // closed by whoever watched
+    world.Tick(kFrameSec);
+    ++frames;
+    if (!SceneManager::lastLoadResult().ok) {
+      status = 2;
+      break;
+    }
+    // The eye: the picture just drawn, before it is shown.
+    if (render.backend().ReadPixels(frame)) {
+      const double now = world.time().unscaledTime;
+      const SightView view = reader.Read(frame);
+      const SightTap tap = eye.See(view, now, hand.free(), hand.lastLandedSec());
+      if (tap.tap) {
+        hand.Tap(tap.at, now);
+        if (!settings.shotsDir.empty()) {
+          char name[64];
+          std::snprintf(name, sizeof name, "/%06d.png", frames);
+          WritePng(settings.shotsDir + name, frame);
+          std::fprintf(stderr, "screen player: frame %d (%.2f s): %s\n", frames, now, eye.lastReason());
+        }
+      }
+    }
+    for (const auto& solved = record.solved(); printed < solved.size(); ++printed) {
+      std::fprintf(out, "%s\n", PlayRecord::LevelLine(solved[printed]).c_str());
+      std::fflush(out);
+    }
+    window->SwapBuffers();
+    if (settings.levels > 0 && static_cast<int>(record.solved().size()) >= settings.levels) break;
+    if (world.quitRequested()) break;
+    if (settings.maxFrames > 0 && frames >= settings.maxFrames) {
+      gaveUp = "the frames ran out";
+      break;
+    }
+    if (settings.stallSec > 0 && record.secondsSinceProgress() > settings.stallSec) {
+      gaveUp = "no enemy went down for too long";
+      break;
+    }
+  }
+  render.SetBackend(nullptr);  // the GL objects go while their context still exists
+  const double wallSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const auto& solved = record.solved();
+  if (gaveUp != nullptr) {
+    std::fprintf(out, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s\n", record.current().level,
+                 record.currentSeconds(), frames, gaveUp);
+  }
+  int score = 0;
+  for (const LevelRecord& r : solved) score += r.score;
+  const double played = world.time().unscaledTime;
+  const std::string asked = settings.levels > 0 ? " of " + std::to_string(settings.levels) : std::string();
+  std::fprintf(out, "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play\n", solved.size(),
+               asked.c_str(), score, record.totalKills(), record.totalDeaths(), played);
+  std::fprintf(stderr, "autoplay: %.1f s of play in %.2f s (%.0fx real time)\n", played, wallSec,
+               wallSec > 0 ? played / wallSec : 0.0);
+  std::fprintf(out, "autoplay: %d aim cycles, 0 missed on purpose, %d fired with nothing marked\n", eye.cycles(),
+               eye.firedUnmarked());
+  std::fprintf(out, "autoplay: by sight, %d advertisement%s closed\n", eye.advertsClosed(),
+               eye.advertsClosed() == 1 ? "" : "s");
+  const int failedSaves = Prefs::Store().failedSaves();
+  if (failedSaves > 0) {
+    std::fprintf(out, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,
+                 failedSaves == 1 ? "" : "s");
+  }
+  std::fflush(out);
+  if (status != 0) return status;
+  const bool allSolved = settings.levels <= 0 || static_cast<int>(solved.size()) >= settings.levels;
+  if (gaveUp != nullptr || !allSolved) return 1;
+  return failedSaves > 0 ? kExitSavesFailed : 0;
+}
+
+}  // namespace qd::app

@@ -1,0 +1,228 @@
+// The screen player sees nothing but pixels: frames made here by hand, with the reticle on
+// a lit enemy or beside him, a crosshair, an advertisement, a still or a moving view; and
+// an eye fed views of a made-up sweep, which must time its tap onto the enemy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/sight_eye.h"
+#include "app/sight_view.h"
+
+namespace qd::app {
+namespace {
+
+constexpr int kW = 180, kH = 320;  // the player's usual picture: the canvas at a quarter
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kFloor{171, 148, 110};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kOutline{32, 32, 32};
+
+PixelImage Frame(Rgb fill) {
+  PixelImage f;
+  f.width = kW;
+  f.height = kH;
+  f.rgba.resize(static_cast<size_t>(kW * kH) * 4);
+  for (size_t i = 0; i < f.rgba.size(); i += 4) {
+    f.rgba[i] = static_cast<uint8_t>(fill.r);
+    f.rgba[i + 1] = static_cast<uint8_t>(fill.g);
+    f.rgba[i + 2] = static_cast<uint8_t>(fill.b);
+    f.rgba[i + 3] = 255;
+  }
+  return f;
+}
+
+// A filled rectangle, corners inclusive, rows from the top.
+void Fill(PixelImage& f, int x0, int y0, int x1, int y1, Rgb c) {
+  for (int y = std::max(0, y0); y <= std::min(kH - 1, y1); ++y) {
+    for (int x = std::max(0, x0); x <= std::min(kW - 1, x1); ++x) {
+      uint8_t* p = f.rgba.data() + (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4;
+      p[0] = static_cast<uint8_t>(c.r);
+      p[1] = static_cast<uint8_t>(c.g);
+      p[2] = static_cast<uint8_t>(c.b);
+    }
+  }
+}
+
+// The reticle as the game draws it at this size: 5 px of white in a dark outline.
+void Reticle(PixelImage& f, int cx, int cy) {
+  Fill(f, cx - 3, cy - 3, cx + 3, cy + 3, kOutline);
+  Fill(f, cx - 2, cy - 2, cx + 2, cy + 2, kWhite);
+}
+
+TEST(SightView, TellsTheReticleOnALitEnemyFromTheReticleBesideHim) {
+  struct Case {
+    const char* what;
+    Rgb under;
+    bool onEnemy;
+  };
+  const Case cases[] = {
+      {"a lit leg", {200, 151, 48}, true},
+      {"a lit shirt", {249, 104, 41}, true},
+      {"a lit part in a cold theme", {250, 155, 46}, true},
+      {"the floor", kFloor, false},
+      {"the fog's orange at the horizon", {244, 155, 78}, false},
+      {"the heads-up display's yellow", {255, 210, 63}, false},
+      {"an unlit red shirt", {200, 40, 35}, false},
+      {"a dark wall", {60, 70, 85}, false},
+  };
+  SightReader reader;
+  for (const Case& c : cases) {
+    PixelImage f = Frame(kFloor);
+    Fill(f, 78, 138, 102, 162, c.under);
+    Reticle(f, 90, 150);
+    const SightView v = reader.Read(f);
+    EXPECT_TRUE(v.reticle) << c.what;
+    EXPECT_NEAR(v.reticleAt.x, 90, 1) << c.what;
+    EXPECT_NEAR(v.reticleAt.y, 150, 1) << c.what;
+    EXPECT_EQ(v.onEnemy, c.onEnemy) << c.what;
+    EXPECT_EQ(v.crosshairs, 0) << c.what;
+  }
+}
+
+TEST(SightView, FindsCrosshairsAndLeavesTextAndBoxesAlone) {
+  SightReader reader;
+  PixelImage f = Frame(kFloor);
+  // Two marked parts: 11 px of white in a red frame.
+  for (const int x : {50, 120}) {
+    Fill(f, x - 7, 195, x + 7, 209, {224, 24, 24});
+    Fill(f, x - 5, 197, x + 5, 207, {240, 240, 240});
+  }
+  // A box of the heads-up display (wide, not square) and a thin white line of text.
+  Fill(f, 140, 50, 161, 63, kWhite);
+  Fill(f, 20, 280, 150, 281, kWhite);
+  const SightView v = reader.Read(f);
+  EXPECT_EQ(v.crosshairs, 2);
+  EXPECT_FALSE(v.reticle);
+  EXPECT_FALSE(v.advert);
+}
+
+TEST(SightView, FindsTheAdvertisementsX) {
+  SightReader reader;
+  PixelImage f = Frame({20, 23, 31});
+  Fill(f, 20, 90, 159, 250, {242, 191, 51});  // the poster
+  Fill(f, 145, 6, 167, 28, {77, 82, 92});     // the close button's face...
+  Fill(f, 154, 15, 158, 19, kWhite);          // ...and its X
+  const SightView v = reader.Read(f);
+  ASSERT_TRUE(v.advert);
+  EXPECT_NEAR(v.advertCloseAt.x, 156, 1.5);
+  EXPECT_NEAR(v.advertCloseAt.y, 17, 1.5);
+  // The game's own screen is no advertisement, dark corners or not.
+  PixelImage game = Frame({20, 23, 31});
+  Fill(game, 20, 90, 159, 250, kFloor);
+  EXPECT_FALSE(reader.Read(game).advert);
+}
+
+TEST(SightView, AViewSlidingByIsMotionAFigureMovingInAStillOneIsNot) {
+  SightReader reader;
+  auto stripes = [](int shift) {
+    PixelImage f = Frame(kFloor);
+    for (int x = -40; x < kW; x += 12) Fill(f, x + shift, 0, x + shift + 5, kH - 1, {90, 80, 70});
+    return f;
+  };
+  const SightView before = reader.Read(stripes(0));
+  const SightView slid = reader.Read(stripes(3));
+  PixelImage figure = stripes(0);
+  Fill(figure, 82, 122, 89, 146, {200, 40, 35});  // somebody sways in one spot
+  const SightView swayed = reader.Read(figure);
+  EXPECT_GT(SightReader::Motion(before, slid), 0.3f);
+  EXPECT_LT(SightReader::Motion(before, swayed), 0.04f);
+  EXPECT_EQ(SightReader::Motion(before, before), 0.0f);
+}
+
+// A made-up aim, as views alone: the laser's end swings about the muzzle from -40° to +40°
+// and back, evenly, `half` seconds each way; the enemy stands between `litFrom` and `litTo`.
+struct MadeUpSweep {
+  double start = 0, half = 3;
+  float litFrom = 10, litTo = 16;
+
+  [[nodiscard]] float AngleAt(double t) const {
+    double p = std::fmod(t - start, 2 * half);
+    if (p < 0) p += 2 * half;
+    const double s = p <= half ? p : 2 * half - p;
+    return static_cast<float>(-40 + 80 * s / half);
+  }
+  [[nodiscard]] SightView ViewAt(double t) const {
+    SightView v;
+    v.width = kW;
+    v.height = kH;
+    const float a = glm::radians(AngleAt(t));
+    v.reticle = true;
+    v.reticleAt = Vec2{0.57f * kW + 120 * std::sin(a), 0.59f * kH - 120 * std::cos(a)};
+    v.onEnemy = AngleAt(t) >= litFrom && AngleAt(t) <= litTo;
+    return v;
+  }
+};
+
+TEST(SightEye, StartsOnAStillViewAndTimesTheSecondTapOntoTheEnemy) {
+  struct Case {
+    double reactionSec, half;
+    float litFrom, litTo;
+  };
+  const Case cases[] = {
+      {0.25, 3.0, 10, 16},   // an enemy to the right
+      {0.35, 3.0, -30, -24}, // one near where the sweep begins
+      {0.20, 6.0, 2, 5},     // a slower sweep, a narrow enemy
+  };
+  constexpr double kFrame = 1.0 / 60;
+  for (const Case& c : cases) {
+    SightEye eye(c.reactionSec);
+    SightView still;
+    still.width = kW;
+    still.height = kH;
+    double t = 0, landed = -1, tapAt = -1;
+    // The runner stands: nothing of the aim shows until the first tap lands.
+    for (; t < 3 && tapAt < 0; t += kFrame) {
+      if (eye.See(still, t, true, landed).tap) tapAt = t;
+    }
+    ASSERT_GE(tapAt, 0.5) << "no first tap on a still view, or one before it was still";
+    landed = tapAt + c.reactionSec;
+    MadeUpSweep sweep{landed, c.half, c.litFrom, c.litTo};
+    double second = -1;
+    for (t = landed; t < landed + 6 * c.half && second < 0; t += kFrame) {
+      if (eye.See(sweep.ViewAt(t), t, t >= landed + 0.1, landed).tap) second = t;
+    }
+    ASSERT_GE(second, 0) << "no second tap in three sweeps, half " << c.half;
+    EXPECT_EQ(eye.phase(), SightEye::Phase::Marking);
+    // Where its finger lands, a reaction later: on the enemy, within a frame's swing.
+    const float at = sweep.AngleAt(second + c.reactionSec);
+    const float swingPerFrame = static_cast<float>(80 / c.half * kFrame);
+    EXPECT_GE(at, c.litFrom - swingPerFrame) << "lands at " << at << "°, half " << c.half;
+    EXPECT_LE(at, c.litTo + swingPerFrame) << "lands at " << at << "°, half " << c.half;
+  }
+}
+
+TEST(SightEye, FiresOnceACrosshairShowsAndClosesAnAdvertisement) {
+  SightEye eye(0.25);
+  SightView still;
+  still.width = kW;
+  still.height = kH;
+  double t = 0;
+  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
+  const double landed = t + 0.25;
+  MadeUpSweep sweep{landed, 2, 0, 8};
+  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
+    (void)eye.See(sweep.ViewAt(t), t, true, landed);
+    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
+  }
+  SightView marked = sweep.ViewAt(t);
+  marked.reticle = false;
+  marked.crosshairs = 1;
+  EXPECT_TRUE(eye.See(marked, t + 0.3, true, t + 0.25).tap) << "no tap to fire with a crosshair on him";
+  EXPECT_EQ(eye.phase(), SightEye::Phase::Firing);
+
+  SightView ad = still;
+  ad.advert = true;
+  ad.advertCloseAt = Vec2{150, 20};
+  SightEye fresh(0.25);
+  const SightTap tap = fresh.See(ad, 1, true, -1);
+  ASSERT_TRUE(tap.tap);
+  EXPECT_EQ(tap.at, (Vec2{150, 20}));
+  (void)fresh.See(still, 2, true, 1.3);
+  EXPECT_EQ(fresh.advertsClosed(), 1);
+}
+
+}  // namespace
+}  // namespace qd::app
