@@ -19,6 +19,7 @@ constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sw
 constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
 constexpr double kRetreatSec = 0.2;      // ... and stays backed off this long
 constexpr double kShortestLitSec = 0.05;
+constexpr double kRanSec = 1.0;          // the view moving this long: the runner ran on
 constexpr double kWideLitSec = 0.2;      // a lit span this long is an easy mark
 constexpr double kGiveUpSweepSec = 40;   // no enemy lit up in this long: tap anyway
 constexpr double kGiveUpSweeps = 5;      // ... or in this many half sweeps
@@ -113,14 +114,30 @@ double SightEye::HalfPeriod() const {
   return -1;
 }
 
-double SightEye::NextLit(double earliest) const {
+namespace {
+
+// Of the enemies' next times: the widest (the surest mark), unless one nearly as wide comes
+// sooner.
+struct Pick {
+  double at = -1, width = 0;
+  void Offer(double t, double w) {
+    if (at < 0 || w > width * 1.5 || (w >= width / 1.5 && t < at)) {
+      at = t;
+      width = w;
+    }
+  }
+};
+
+}  // namespace
+
+double SightEye::NextLit(double earliest, double& width) const {
   const double half = HalfPeriod();
   if (half < 0.3 || lit_.empty()) return -1;
   const double turn = turns_.back();
   // The sweep is even: the laser is at the same place at turn ± s + whole periods.
-  double firstWide = -1, widest = -1, widestWidth = 0;
+  Pick pick;
   for (const LitSpan& span : lit_) {
-    const double mid = 0.5 * (span.from + span.to), width = span.to - span.from;
+    const double mid = 0.5 * (span.from + span.to);
     double p = std::fmod(mid - turn, 2 * half);
     if (p < 0) p += 2 * half;
     const double s = std::min(p, 2 * half - p);
@@ -131,14 +148,62 @@ double SightEye::NextLit(double earliest) const {
         if (t >= earliest && (next < 0 || t < next)) next = t;
       }
     }
-    if (next < 0) continue;
-    if (width >= kWideLitSec && (firstWide < 0 || next < firstWide)) firstWide = next;
-    if (width > widestWidth) {
-      widestWidth = width;
-      widest = next;
+    if (next >= 0) pick.Offer(next, span.to - span.from);
+  }
+  width = pick.width;
+  return pick.at;
+}
+
+double SightEye::NextRemembered(double earliest, double& width) const {
+  Pick pick;
+  if (turns_.empty()) {
+    for (const Remembered& r : remembered_) {
+      if (sweepStart_ + r.offset >= earliest) pick.Offer(sweepStart_ + r.offset, r.width);
     }
   }
-  return firstWide >= 0 ? firstWide : widest;
+  width = pick.width;
+  return pick.at;
+}
+
+void SightEye::StartSweep(double now) {
+  ++cycles_;
+  sweepStart_ = now;
+  turns_.clear();
+  lit_.clear();
+  litNow_ = false;
+  heading_ = 0;
+  started_ = false;
+  planned_ = -1;
+  Enter(Phase::Sweeping, now);
+}
+
+void SightEye::Remember() {
+  // Each lit span as a time from the start along the first pass: the sweep starts at the
+  // far end from its first turn.
+  const double half = HalfPeriod();
+  auto offsetOf = [&](double t) {
+    if (turns_.empty()) return t - sweepStart_;  // still on the first pass
+    const double firstTurn = turns_.front();
+    double p = std::fmod(t - firstTurn, 2 * half);
+    if (p < 0) p += 2 * half;
+    return (firstTurn - sweepStart_) - std::min(p, 2 * half - p);
+  };
+  std::vector<Remembered> seen;
+  if (turns_.empty()) {
+    seen = remembered_;  // the first pass was timed from memory: what it knew still holds
+  } else {
+    rememberedHalf_ = half;
+  }
+  for (const LitSpan& span : lit_) seen.push_back(Remembered{offsetOf(0.5 * (span.from + span.to)), span.to - span.from});
+  // The one just shot is down: what was lit where the sweep stopped is left out.
+  const double stoppedOffset = planned_ >= 0 ? offsetOf(planned_) : -1;
+  remembered_.clear();
+  for (const Remembered& r : seen) {
+    if (stoppedOffset >= 0 && std::abs(r.offset - stoppedOffset) < std::max(0.3, r.width)) continue;
+    bool known = false;
+    for (const Remembered& k : remembered_) known = known || std::abs(k.offset - r.offset) < std::max(0.15, 0.5 * k.width);
+    if (!known) remembered_.push_back(r);
+  }
 }
 
 SightTap SightEye::See(const SightView& view, double now, bool handFree, double lastLandedSec) {
@@ -162,29 +227,24 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Watching:
       if (view.reticle && now >= nextTryAt_) {
         // The aim is on already (a tap of before): time the sweep from here.
-        ++cycles_;
-        sweepStart_ = now;
-        turns_.clear();
-        lit_.clear();
-        litNow_ = false;
-        heading_ = 0;
-        started_ = false;
-        Enter(Phase::Sweeping, now);
+        remembered_.clear();
+        StartSweep(now);
         return {};
+      }
+      // The runner ran on: what this stop showed is of no use at the next.
+      if (now - movedAt_ > 2.0 / 60) {
+        movingSince_ = -1;
+      } else if (movingSince_ < 0) {
+        movingSince_ = now;
+      } else if (now - movingSince_ > kRanSec) {
+        remembered_.clear();
       }
       if (!handFree || view.crosshairs > 0 || now < nextTryAt_ || now - movedAt_ < kStillSec) return {};
       Enter(Phase::Starting, now);
       return Tap(Centre(view), "the view stands still: start the aim");
     case Phase::Starting:
       if (view.reticle) {
-        ++cycles_;
-        sweepStart_ = now;
-        turns_.clear();
-        lit_.clear();
-        litNow_ = false;
-        heading_ = 0;
-        started_ = false;
-        Enter(Phase::Sweeping, now);
+        StartSweep(now);
         TrackSweep(view, now);
       } else if (handFree && now - lastLandedSec > kAimShowsSec) {
         Enter(Phase::Watching, now);
@@ -200,13 +260,24 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       if (!handFree) return {};
       // The frame in which a tap decided now lands closest to the laser's coming onto him.
       constexpr double kHalfFrame = 0.5 / 60;
-      planned_ = NextLit(now + reactionSec_ - kHalfFrame);
-      if (planned_ >= 0 && planned_ - reactionSec_ <= now + kHalfFrame) {
+      double width = 0;
+      const double seen = NextLit(now + reactionSec_ - kHalfFrame, width);
+      if (seen >= 0 && seen - reactionSec_ <= now + kHalfFrame) {
+        planned_ = seen;
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
       }
+      // Before the sweep first turns: where an enemy stood at the last sweep here. One that
+      // stays lit longer than a reaction must be lit already when the tap is decided.
+      const double known = NextRemembered(now + reactionSec_ - kHalfFrame, width);
+      if (known >= 0 && known - reactionSec_ <= now + kHalfFrame && (view.onEnemy || 0.5 * width < reactionSec_ + 0.05)) {
+        planned_ = known;
+        Enter(Phase::Marking, now);
+        return Tap(Centre(view), "the laser nears where an enemy stood at the last sweep: stop it there");
+      }
       const double half = HalfPeriod();
       if (now - sweepStart_ > (half > 0 ? kGiveUpSweeps * half : kGiveUpSweepSec)) {
+        planned_ = -1;
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "no enemy lit up for long: stop the sweep anyway");
       }
@@ -215,6 +286,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Marking: {
       if (!handFree) return {};
       if (view.crosshairs > 0) {
+        Remember();
         Enter(Phase::Firing, now);
         return Tap(Centre(view), "a crosshair is on him: fire");
       }

@@ -50,6 +50,9 @@ class SightEye {
   [[nodiscard]] int cycles() const { return cycles_; }
   [[nodiscard]] int firedUnmarked() const { return firedUnmarked_; }
   [[nodiscard]] int advertsClosed() const { return advertsClosed_; }
+  // Turns of the side-to-side sweep and lit spans seen in the current cycle.
+  [[nodiscard]] int turnsSeen() const { return static_cast<int>(turns_.size()); }
+  [[nodiscard]] int litSpansSeen() const { return static_cast<int>(lit_.size()); }
   // Why the last tap was made, for the screenshots of its decisions.
   [[nodiscard]] const char* lastReason() const { return reason_; }
 
@@ -64,7 +67,13 @@ class SightEye {
   // Side to side: turning points and lit spans, from the laser's end.
   void TrackSweep(const SightView& view, double now);
   // When the laser will next be on an enemy, seen from `earliest` on; < 0 when unknown.
-  [[nodiscard]] double NextLit(double earliest) const;
+  // `width` gets how long that enemy stays lit.
+  [[nodiscard]] double NextLit(double earliest, double& width) const;
+  // The same from what the last sweep at this stop showed, before this one first turns.
+  [[nodiscard]] double NextRemembered(double earliest, double& width) const;
+  void StartSweep(double now);
+  // After a cycle that marked: where the other enemies stood, as times from the sweep's start.
+  void Remember();
   // The half period of the side-to-side sweep as seen so far; < 0 before its first turn.
   [[nodiscard]] double HalfPeriod() const;
 
@@ -92,6 +101,16 @@ class SightEye {
   double retreatSince_ = -1;
   double lastSeenAt_ = 0;
   double planned_ = -1;        // when the second tap is meant to land
+  double plannedWidth_ = 0;
+
+  // What the last sweep at this stop showed: the enemies it lit, as times from its start
+  // along its first pass, and its half period. Forgotten once the runner runs.
+  struct Remembered {
+    double offset = 0, width = 0;
+  };
+  std::vector<Remembered> remembered_;
+  double rememberedHalf_ = -1;
+  double movingSince_ = -1;
 
   double lastAimAt_ = 0;        // when the reticle or a crosshair was last on the screen
 

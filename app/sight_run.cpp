@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/autoplay_run.h"
@@ -65,6 +66,8 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
   SightEye eye(settings.reactionMs / 1000);
   SightHand hand(settings.reactionMs, settings.jitterMs, settings.seed ^ 0x5bd1e995u);
   PixelImage frame;
+  // QD_SIGHT_TRACE: a line per frame on stderr of what the eye made of it.
+  const bool trace = std::getenv("QD_SIGHT_TRACE") != nullptr;
   size_t printed = 0;
   int frames = 0;
   const char* gaveUp = nullptr;
@@ -87,6 +90,12 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
       const double now = world.time().unscaledTime;
       const SightView view = reader.Read(frame);
       const SightTap tap = eye.See(view, now, hand.free(), hand.lastLandedSec());
+      if (trace) {
+        std::fprintf(stderr, "sight %d %.3f phase %d reticle %d at %.0f,%.0f lit %d crosshairs %d advert %d turns %d spans %d\n",
+                     frames, now, static_cast<int>(eye.phase()), view.reticle, static_cast<double>(view.reticleAt.x),
+                     static_cast<double>(view.reticleAt.y), view.onEnemy, view.crosshairs, view.advert, eye.turnsSeen(),
+                     eye.litSpansSeen());
+      }
       if (tap.tap) {
         hand.Tap(tap.at, now);
         if (!settings.shotsDir.empty()) {

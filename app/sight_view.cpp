@@ -15,6 +15,13 @@ constexpr float kReticleSide = 20;
 constexpr float kCrosshairSide = 44;
 constexpr float kAdvertCloseSide = 88;
 constexpr float kAdvertCloseInset = 24;
+// The spot under the reticle glows: this share of the ring around it is warm, and it is
+// warmer by this share than while the laser was far from it.
+constexpr float kWarmShare = 1.0f / 6;
+constexpr float kWarmGain = 1.0f / 8;
+// The aim's picture settles (zoom, colour filter) this many frames after the reticle shows.
+constexpr int kSteadyAimFrames = 36;
+constexpr int kAimGoneFrames = 10;
 // A cell of the coarse picture whose colour moved this much (sum over red, green, blue).
 constexpr float kChangedCell = 0.006f;
 
@@ -31,10 +38,11 @@ Rgb PixelAt(const PixelImage& f, int x, int y) {
 bool White(Rgb c) { return std::min({c.r, c.g, c.b}) >= 205 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 40; }
 
 // The warm glow an enemy takes while the laser is on him: a saturated yellow to orange,
-// with less blue than the fog's orange, and not the flat yellow of the heads-up display.
+// not the flat yellow of the heads-up display. (The fog's orange may pass: what was warm
+// already while the laser was away does not count.)
 bool Lit(Rgb c) {
   const bool hudYellow = std::abs(c.r - 255) <= 12 && std::abs(c.g - 210) <= 14 && std::abs(c.b - 63) <= 14;
-  return !hudYellow && c.r >= 110 && c.g * 100 >= c.r * 38 && c.g * 100 <= c.r * 95 && c.b * 100 <= c.g * 45;
+  return !hudYellow && c.r >= 90 && c.g * 100 >= c.r * 38 && c.g * 100 <= c.r * 95 && c.b * 100 <= c.g * 55;
 }
 
 bool Near(Rgb c, Rgb want, int tolerance) {
@@ -98,24 +106,51 @@ void SightReader::FindBlobs(const PixelImage& frame) {
   }
 }
 
-bool SightReader::LitAround(const PixelImage& frame, const Blob& reticle, float unit) const {
-  // The ring just outside the reticle (and its outline): the enemy it sits on.
+float SightReader::WarmAround(const PixelImage& frame, Vec2 centre, float unit) {
+  // The ring just outside the reticle (and its outline): what it sits on.
   const float side = kReticleSide * unit;
-  const float cx = 0.5f * static_cast<float>(reticle.minX + reticle.maxX);
-  const float cy = 0.5f * static_cast<float>(reticle.minY + reticle.maxY);
   const float inner = 0.5f * side + std::max(1.0f, 4 * unit), outer = inner + std::max(2.0f, 1.2f * side);
-  int lit = 0, seen = 0;
-  const int x0 = std::max(0, static_cast<int>(cx - outer)), x1 = std::min(frame.width - 1, static_cast<int>(cx + outer));
-  const int y0 = std::max(0, static_cast<int>(cy - outer)), y1 = std::min(frame.height - 1, static_cast<int>(cy + outer));
+  int warm = 0, seen = 0;
+  const int x0 = std::max(0, static_cast<int>(centre.x - outer)), x1 = std::min(frame.width - 1, static_cast<int>(centre.x + outer));
+  const int y0 = std::max(0, static_cast<int>(centre.y - outer)), y1 = std::min(frame.height - 1, static_cast<int>(centre.y + outer));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
-      const float dx = std::abs(static_cast<float>(x) - cx), dy = std::abs(static_cast<float>(y) - cy);
-      if (std::max(dx, dy) < inner || std::max(dx, dy) > outer) continue;
+      const float d = std::max(std::abs(static_cast<float>(x) - centre.x), std::abs(static_cast<float>(y) - centre.y));
+      if (d < inner || d > outer) continue;
       ++seen;
-      lit += Lit(PixelAt(frame, x, y)) ? 1 : 0;
+      warm += Lit(PixelAt(frame, x, y)) ? 1 : 0;
     }
   }
-  return seen > 0 && lit * 6 >= seen;  // a sixth of the ring: the laser's end is on him
+  return seen > 0 ? static_cast<float>(warm) / static_cast<float>(seen) : 0.0f;
+}
+
+void SightReader::KeepReferences(const PixelImage& frame, const SightView& view) {
+  if (!view.reticle) {
+    if (++goneFrames_ > kAimGoneFrames) {
+      aimFrames_ = 0;
+      first_.kept = farthest_.kept = false;
+    }
+    return;
+  }
+  goneFrames_ = 0;
+  ++aimFrames_;
+  if (aimFrames_ == kSteadyAimFrames) {
+    first_.frame.width = frame.width;
+    first_.frame.height = frame.height;
+    first_.frame.rgba.assign(frame.rgba.begin(), frame.rgba.end());
+    first_.reticleAt = view.reticleAt;
+    first_.kept = true;
+    farthest_.kept = false;
+    return;
+  }
+  if (!first_.kept) return;
+  const float away = glm::distance(view.reticleAt, first_.reticleAt);
+  if (farthest_.kept && away <= glm::distance(farthest_.reticleAt, first_.reticleAt)) return;
+  farthest_.frame.width = frame.width;
+  farthest_.frame.height = frame.height;
+  farthest_.frame.rgba.assign(frame.rgba.begin(), frame.rgba.end());
+  farthest_.reticleAt = view.reticleAt;
+  farthest_.kept = true;
 }
 
 bool SightReader::FindAdvert(const PixelImage& frame, SightView& view) const {
@@ -192,8 +227,23 @@ SightView SightReader::Read(const PixelImage& frame) {
     bestReticle = miss;
     view.reticle = true;
     view.reticleAt = Vec2{0.5f * static_cast<float>(b.minX + b.maxX), 0.5f * static_cast<float>(b.minY + b.maxY)};
-    view.onEnemy = LitAround(frame, b, unit);
   }
+  if (view.reticle) {
+    // Warm around the reticle now, and not so where the laser was far away.
+    const float now = WarmAround(frame, view.reticleAt, unit);
+    const Reference* before = nullptr;
+    for (const Reference* r : {&first_, &farthest_}) {
+      if (!r->kept || r->frame.width != frame.width || r->frame.height != frame.height) continue;
+      if (before == nullptr || glm::distance(r->reticleAt, view.reticleAt) > glm::distance(before->reticleAt, view.reticleAt)) before = r;
+    }
+    const float clear = kReticleSide * unit * 2.5f;
+    if (before != nullptr && glm::distance(before->reticleAt, view.reticleAt) > clear) {
+      view.onEnemy = now >= kWarmShare && now - WarmAround(before->frame, view.reticleAt, unit) >= kWarmGain;
+    } else {
+      view.onEnemy = now >= kWarmShare;
+    }
+  }
+  KeepReferences(frame, view);
   return view;
 }
 

@@ -53,23 +53,33 @@ void Reticle(PixelImage& f, int cx, int cy) {
 }
 
 TEST(SightView, TellsTheReticleOnALitEnemyFromTheReticleBesideHim) {
+  // The aim shows for a while with the laser far off; then its end comes onto the spot,
+  // which either lights up (an enemy) or looks as it did (the scene).
   struct Case {
     const char* what;
-    Rgb under;
+    Rgb before, under;
     bool onEnemy;
   };
   const Case cases[] = {
-      {"a lit leg", {200, 151, 48}, true},
-      {"a lit shirt", {249, 104, 41}, true},
-      {"a lit part in a cold theme", {250, 155, 46}, true},
-      {"the floor", kFloor, false},
-      {"the fog's orange at the horizon", {244, 155, 78}, false},
-      {"the heads-up display's yellow", {255, 210, 63}, false},
-      {"an unlit red shirt", {200, 40, 35}, false},
-      {"a dark wall", {60, 70, 85}, false},
+      {"a leg lighting up", {40, 40, 45}, {200, 151, 48}, true},
+      {"a leg in the shade lighting up", {40, 40, 45}, {113, 89, 42}, true},
+      {"a shirt lighting up", {200, 40, 35}, {249, 104, 41}, true},
+      {"the floor", kFloor, kFloor, false},
+      {"the fog's orange at the horizon", {244, 155, 78}, {244, 155, 78}, false},
+      {"the heads-up display's yellow", {255, 210, 63}, {255, 210, 63}, false},
+      {"an unlit red shirt", {200, 40, 35}, {200, 40, 35}, false},
+      {"a dark wall", {60, 70, 85}, {60, 70, 85}, false},
   };
-  SightReader reader;
   for (const Case& c : cases) {
+    SightReader reader;
+    PixelImage away = Frame(kFloor);
+    Fill(away, 78, 138, 102, 162, c.before);
+    Reticle(away, 30, 260);
+    for (int i = 0; i < 40; ++i) {
+      const SightView v = reader.Read(away);
+      ASSERT_TRUE(v.reticle) << c.what;
+      EXPECT_FALSE(v.onEnemy) << c.what << ": lit with the laser far off";
+    }
     PixelImage f = Frame(kFloor);
     Fill(f, 78, 138, 102, 162, c.under);
     Reticle(f, 90, 150);
