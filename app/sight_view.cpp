@@ -15,13 +15,6 @@ constexpr float kReticleSide = 20;
 constexpr float kCrosshairSide = 44;
 constexpr float kAdvertCloseSide = 88;
 constexpr float kAdvertCloseInset = 24;
-// The spot under the reticle glows: this share of the ring around it is warm, and it is
-// warmer by this share than while the laser was far from it.
-constexpr float kWarmShare = 1.0f / 6;
-constexpr float kWarmGain = 1.0f / 8;
-// The aim's picture settles (zoom, colour filter) this many frames after the reticle shows.
-constexpr int kSteadyAimFrames = 36;
-constexpr int kAimGoneFrames = 10;
 // A cell of the coarse picture whose colour moved this much (sum over red, green, blue).
 constexpr float kChangedCell = 0.006f;
 
@@ -37,13 +30,9 @@ Rgb PixelAt(const PixelImage& f, int x, int y) {
 // The interface's white, drawn over the scene after its colour effects.
 bool White(Rgb c) { return std::min({c.r, c.g, c.b}) >= 205 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 40; }
 
-// The warm glow an enemy takes while the laser is on him: a saturated yellow to orange,
-// not the flat yellow of the heads-up display. (The fog's orange may pass: what was warm
-// already while the laser was away does not count.)
-bool Lit(Rgb c) {
-  const bool hudYellow = std::abs(c.r - 255) <= 12 && std::abs(c.g - 210) <= 14 && std::abs(c.b - 63) <= 14;
-  return !hudYellow && c.r >= 90 && c.g * 100 >= c.r * 38 && c.g * 100 <= c.r * 95 && c.b * 100 <= c.g * 55;
-}
+// The reticle's colour while the laser is on a standing enemy or a bomb: the game's cyan
+// (#33e6ff), drawn over the colour effects like the rest of the interface.
+bool Cue(Rgb c) { return std::abs(c.r - 0x33) <= 40 && std::abs(c.g - 0xe6) <= 40 && std::abs(c.b - 0xff) <= 40; }
 
 bool Near(Rgb c, Rgb want, int tolerance) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
@@ -65,17 +54,23 @@ void SightReader::FindBlobs(const PixelImage& frame) {
   const int w = frame.width, h = frame.height;
   label_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), -1);
   blobs_.clear();
+  // A patch is white or cue-coloured throughout.
+  auto kind = [&](int x, int y) {
+    const Rgb c = PixelAt(frame, x, y);
+    return White(c) ? 1 : Cue(c) ? 2 : 0;
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
       if (label_[at] != -1) continue;
-      if (!White(PixelAt(frame, x, y))) {
+      const int patch = kind(x, y);
+      if (patch == 0) {
         label_[at] = -2;
         continue;
       }
-      // A new patch of white: flood it.
+      // A new patch: flood it.
       const auto id = static_cast<int32_t>(blobs_.size());
-      Blob blob{x, y, x, y, 0, {0, 0, 0}};
+      Blob blob{x, y, x, y, 0, patch == 2};
       stack_.clear();
       stack_.push_back(static_cast<int32_t>(at));
       label_[at] = id;
@@ -93,10 +88,7 @@ void SightReader::FindBlobs(const PixelImage& frame) {
           if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
           const size_t q = static_cast<size_t>(n[1]) * static_cast<size_t>(w) + static_cast<size_t>(n[0]);
           if (label_[q] != -1) continue;
-          if (!White(PixelAt(frame, n[0], n[1]))) {
-            label_[q] = -2;
-            continue;
-          }
+          if (kind(n[0], n[1]) != patch) continue;  // left for a patch of its own
           label_[q] = id;
           stack_.push_back(static_cast<int32_t>(q));
         }
@@ -104,53 +96,6 @@ void SightReader::FindBlobs(const PixelImage& frame) {
       blobs_.push_back(blob);
     }
   }
-}
-
-float SightReader::WarmAround(const PixelImage& frame, Vec2 centre, float unit) {
-  // The ring just outside the reticle (and its outline): what it sits on.
-  const float side = kReticleSide * unit;
-  const float inner = 0.5f * side + std::max(1.0f, 4 * unit), outer = inner + std::max(2.0f, 1.2f * side);
-  int warm = 0, seen = 0;
-  const int x0 = std::max(0, static_cast<int>(centre.x - outer)), x1 = std::min(frame.width - 1, static_cast<int>(centre.x + outer));
-  const int y0 = std::max(0, static_cast<int>(centre.y - outer)), y1 = std::min(frame.height - 1, static_cast<int>(centre.y + outer));
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const float d = std::max(std::abs(static_cast<float>(x) - centre.x), std::abs(static_cast<float>(y) - centre.y));
-      if (d < inner || d > outer) continue;
-      ++seen;
-      warm += Lit(PixelAt(frame, x, y)) ? 1 : 0;
-    }
-  }
-  return seen > 0 ? static_cast<float>(warm) / static_cast<float>(seen) : 0.0f;
-}
-
-void SightReader::KeepReferences(const PixelImage& frame, const SightView& view) {
-  if (!view.reticle) {
-    if (++goneFrames_ > kAimGoneFrames) {
-      aimFrames_ = 0;
-      first_.kept = farthest_.kept = false;
-    }
-    return;
-  }
-  goneFrames_ = 0;
-  ++aimFrames_;
-  if (aimFrames_ == kSteadyAimFrames) {
-    first_.frame.width = frame.width;
-    first_.frame.height = frame.height;
-    first_.frame.rgba.assign(frame.rgba.begin(), frame.rgba.end());
-    first_.reticleAt = view.reticleAt;
-    first_.kept = true;
-    farthest_.kept = false;
-    return;
-  }
-  if (!first_.kept) return;
-  const float away = glm::distance(view.reticleAt, first_.reticleAt);
-  if (farthest_.kept && away <= glm::distance(farthest_.reticleAt, first_.reticleAt)) return;
-  farthest_.frame.width = frame.width;
-  farthest_.frame.height = frame.height;
-  farthest_.frame.rgba.assign(frame.rgba.begin(), frame.rgba.end());
-  farthest_.reticleAt = view.reticleAt;
-  farthest_.kept = true;
 }
 
 bool SightReader::FindAdvert(const PixelImage& frame, SightView& view) const {
@@ -216,7 +161,7 @@ SightView SightReader::Read(const PixelImage& frame) {
   float bestReticle = 1e9f;
   for (const Blob& b : blobs_) {
     const int bw = b.maxX - b.minX + 1, bh = b.maxY - b.minY + 1;
-    if (SquareOf(bw, bh, b.count, kCrosshairSide, unit, 0.7f, 1.3f)) {
+    if (!b.cue && SquareOf(bw, bh, b.count, kCrosshairSide, unit, 0.7f, 1.3f)) {
       ++view.crosshairs;
       continue;
     }
@@ -227,23 +172,8 @@ SightView SightReader::Read(const PixelImage& frame) {
     bestReticle = miss;
     view.reticle = true;
     view.reticleAt = Vec2{0.5f * static_cast<float>(b.minX + b.maxX), 0.5f * static_cast<float>(b.minY + b.maxY)};
+    view.onEnemy = b.cue;
   }
-  if (view.reticle) {
-    // Warm around the reticle now, and not so where the laser was far away.
-    const float now = WarmAround(frame, view.reticleAt, unit);
-    const Reference* before = nullptr;
-    for (const Reference* r : {&first_, &farthest_}) {
-      if (!r->kept || r->frame.width != frame.width || r->frame.height != frame.height) continue;
-      if (before == nullptr || glm::distance(r->reticleAt, view.reticleAt) > glm::distance(before->reticleAt, view.reticleAt)) before = r;
-    }
-    const float clear = kReticleSide * unit * 2.5f;
-    if (before != nullptr && glm::distance(before->reticleAt, view.reticleAt) > clear) {
-      view.onEnemy = now >= kWarmShare && now - WarmAround(before->frame, view.reticleAt, unit) >= kWarmGain;
-    } else {
-      view.onEnemy = now >= kWarmShare;
-    }
-  }
-  KeepReferences(frame, view);
   return view;
 }
 

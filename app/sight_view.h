@@ -21,9 +21,7 @@ struct SightView {
   // is off the screen). Pixels from the frame's top-left.
   bool reticle = false;
   Vec2 reticleAt{0, 0};
-  // The laser's end is on an enemy: the enemy lit up around the reticle. It is told from
-  // how that spot looked while the laser was far from it (the aim's first steady frame, or
-  // the frame with the laser farthest from there): a warm glow that came with the laser.
+  // The laser's end is on an enemy (or a bomb): the reticle has turned cyan.
   bool onEnemy = false;
   // Crosshair icons over marked parts.
   int crosshairs = 0;
@@ -35,9 +33,8 @@ struct SightView {
   std::array<Vec3, kGridW * kGridH> grid{};
 };
 
-// Reads the frames of one run, one after another: it keeps two earlier frames of the
-// current aim to compare the spot under the reticle with. Its buffers are reused from
-// frame to frame.
+// Reads one frame. Its buffers are reused from frame to frame (no allocation once they
+// have the frame's size).
 class SightReader {
  public:
   [[nodiscard]] SightView Read(const PixelImage& frame);
@@ -48,25 +45,10 @@ class SightReader {
  private:
   struct Blob {
     int minX = 0, minY = 0, maxX = 0, maxY = 0, count = 0;
-    Vec3 sum{0, 0, 0};
+    bool cue = false;  // of the on-enemy colour rather than white
   };
   void FindBlobs(const PixelImage& frame);
   [[nodiscard]] bool FindAdvert(const PixelImage& frame, SightView& view) const;
-  // The share of the ring around `centre` that glows warm in `frame`.
-  [[nodiscard]] static float WarmAround(const PixelImage& frame, Vec2 centre, float unit);
-  void KeepReferences(const PixelImage& frame, const SightView& view);
-
-  // The aim's earlier frames: the first steady one, and the one with the reticle farthest
-  // from where it was then.
-  struct Reference {
-    PixelImage frame;
-    Vec2 reticleAt{0, 0};
-    bool kept = false;
-  };
-  Reference first_, farthest_;
-  int aimFrames_ = 0;    // frames in a row with the reticle on the screen
-  int goneFrames_ = 0;   // frames in a row without it
-
   std::vector<int32_t> label_;
   std::vector<int32_t> stack_;
   std::vector<Blob> blobs_;

@@ -1,6 +1,6 @@
 // The screen player sees nothing but pixels: frames made here by hand, with the reticle on
-// a lit enemy or beside him, a crosshair, an advertisement, a still or a moving view; and
-// an eye fed views of a made-up sweep, which must time its tap onto the enemy.
+// an enemy or beside him, a crosshair, an advertisement, a still or a moving view; and an
+// eye fed views of a made-up sweep, which must time its tap onto the enemy.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,43 +46,31 @@ void Fill(PixelImage& f, int x0, int y0, int x1, int y1, Rgb c) {
   }
 }
 
-// The reticle as the game draws it at this size: 5 px of white in a dark outline.
-void Reticle(PixelImage& f, int cx, int cy) {
-  Fill(f, cx - 3, cy - 3, cx + 3, cy + 3, kOutline);
-  Fill(f, cx - 2, cy - 2, cx + 2, cy + 2, kWhite);
-}
-
-TEST(SightView, TellsTheReticleOnALitEnemyFromTheReticleBesideHim) {
-  // The aim shows for a while with the laser far off; then its end comes onto the spot,
-  // which either lights up (an enemy) or looks as it did (the scene).
+TEST(SightView, TellsTheReticleOnAnEnemyByItsColourOnWhateverLiesBehind) {
+  // The reticle turns cyan on an enemy and is white elsewhere; behind it, anything the
+  // themes draw: a lit enemy, the floor, the fog, the interface's yellow, a cyan wall.
   struct Case {
     const char* what;
-    Rgb before, under;
+    Rgb reticle, behind;
     bool onEnemy;
   };
+  constexpr Rgb kCyan{0x33, 0xe6, 0xff};
   const Case cases[] = {
-      {"a leg lighting up", {40, 40, 45}, {200, 151, 48}, true},
-      {"a leg in the shade lighting up", {40, 40, 45}, {113, 89, 42}, true},
-      {"a shirt lighting up", {200, 40, 35}, {249, 104, 41}, true},
-      {"the floor", kFloor, kFloor, false},
-      {"the fog's orange at the horizon", {244, 155, 78}, {244, 155, 78}, false},
-      {"the heads-up display's yellow", {255, 210, 63}, {255, 210, 63}, false},
-      {"an unlit red shirt", {200, 40, 35}, {200, 40, 35}, false},
-      {"a dark wall", {60, 70, 85}, {60, 70, 85}, false},
+      {"on a lit leg", kCyan, {200, 151, 48}, true},
+      {"on a dark shirt", kCyan, {60, 20, 20}, true},
+      {"on a cyan-grey wall", kCyan, {70, 160, 170}, true},
+      {"beside him, on a lit leg", kWhite, {200, 151, 48}, false},
+      {"on the floor", kWhite, kFloor, false},
+      {"on the fog at the horizon", kWhite, {244, 155, 78}, false},
+      {"on the heads-up display's yellow", kWhite, {255, 210, 63}, false},
+      {"on a white wall", kWhite, {235, 235, 235}, false},
   };
+  SightReader reader;
   for (const Case& c : cases) {
-    SightReader reader;
-    PixelImage away = Frame(kFloor);
-    Fill(away, 78, 138, 102, 162, c.before);
-    Reticle(away, 30, 260);
-    for (int i = 0; i < 40; ++i) {
-      const SightView v = reader.Read(away);
-      ASSERT_TRUE(v.reticle) << c.what;
-      EXPECT_FALSE(v.onEnemy) << c.what << ": lit with the laser far off";
-    }
     PixelImage f = Frame(kFloor);
-    Fill(f, 78, 138, 102, 162, c.under);
-    Reticle(f, 90, 150);
+    Fill(f, 78, 138, 102, 162, c.behind);
+    Fill(f, 87, 147, 93, 153, kOutline);
+    Fill(f, 88, 148, 92, 152, c.reticle);
     const SightView v = reader.Read(f);
     EXPECT_TRUE(v.reticle) << c.what;
     EXPECT_NEAR(v.reticleAt.x, 90, 1) << c.what;
@@ -90,6 +78,10 @@ TEST(SightView, TellsTheReticleOnALitEnemyFromTheReticleBesideHim) {
     EXPECT_EQ(v.onEnemy, c.onEnemy) << c.what;
     EXPECT_EQ(v.crosshairs, 0) << c.what;
   }
+  // The laser drawn cyan under the aim's warm filter is a line, not the reticle.
+  PixelImage laser = Frame(kFloor);
+  for (int i = 0; i < 60; ++i) Fill(laser, 100 + i / 2, 200 - i, 101 + i / 2, 200 - i, {0x33, 0xb4, 0x90});
+  EXPECT_FALSE(reader.Read(laser).reticle);
 }
 
 TEST(SightView, FindsCrosshairsAndLeavesTextAndBoxesAlone) {
