@@ -9,11 +9,13 @@
 #include "game/player/LaserScript.h"
 #include "game/player/OnTrigger.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/player/PlayerLook.h"
 
 namespace qd {
 
 void RegisterPlayerGameComponents() {
   RegisterComponent<PlayerCtrl>();
+  RegisterComponent<PlayerLook>();
   RegisterComponent<FollowCam>();
   RegisterComponent<AimScript>();
   RegisterComponent<AimSight>();

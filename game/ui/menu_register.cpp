@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "game/ui/AimHint.h"
+#include "game/ui/CharacterMenu.h"
 #include "game/ui/ComboFever.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
@@ -12,6 +13,7 @@ namespace qd {
 void RegisterMenuGameComponents() {
   RegisterComponent<MenuController>();
   RegisterComponent<AimHint>();
+  RegisterComponent<CharacterMenu>();
   RegisterComponent<ComboFever>();
   RegisterComponent<PauseMenu>();
   RegisterComponent<SettingsToggle>();

@@ -16,6 +16,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
@@ -31,6 +33,7 @@
 #include "engine/ui/toggle.h"
 #include "game/audio/GameSettings.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/player/PlayerLook.h"
 #include "game/services/GPDR.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
@@ -218,6 +221,69 @@ TEST_F(Screens, SwitchesAreKeptAcrossARestartAndObeyedAtOnce) {
   EXPECT_FALSE(Part<Toggle>("Settings/Panel/Haptics").isOn());
   TapOn("Settings/Panel/Sound");
   EXPECT_EQ(AudioListener::volume(), 1.0f);
+}
+
+// The character screen: the roster unlocks by the stored total; the one shown is worn by
+// the player's model behind the screen; a locked one says what it needs and cannot be
+// chosen; the choice is kept and worn at the next start.
+TEST_F(Screens, CharactersUnlockByTotalScoreAndTheChosenOneIsWornAndKept) {
+  Prefs::SetInt("GlobalScore", 1000);
+  StartGame();
+  const PlayerLook* found = player->GetComponent<PlayerLook>();
+  ASSERT_NE(found, nullptr);
+  const PlayerLook& look = *found;
+  ASSERT_GE(look.characters.size(), 3u);
+  ASSERT_EQ(look.characters[0].unlockScore, 0);
+  ASSERT_LE(look.characters[1].unlockScore, 1000);
+  const CharacterLook& last = look.characters.back();
+  ASSERT_GT(last.unlockScore, 1000);
+  const auto shirt = [&] {
+    for (const MeshRenderer* r : player->GetComponentsInChildren<MeshRenderer>()) {
+      if (r->sharedMaterial() != nullptr && r->sharedMaterial()->name == "PlayerShirt") {
+        return r->ResolveColor(0, Shader::kBaseColor);
+      }
+    }
+    ADD_FAILURE() << "the player has no shirt";
+    return Color::Black();
+  };
+  EXPECT_EQ(shirt(), look.characters[0].shirt) << "a new game runs as the first character";
+
+  TapOn("StartMenu/CharacterButton");
+  Run(1);
+  ASSERT_TRUE(Up("Character"));
+  EXPECT_EQ(TextOf("Character/Card/Name"), look.characters[0].name);
+  EXPECT_EQ(TextOf("Character/ChooseButton/Label"), "CHOSEN");
+  TapOn("Character/NextButton");
+  EXPECT_EQ(TextOf("Character/Card/Name"), look.characters[1].name);
+  EXPECT_EQ(shirt(), look.characters[1].shirt) << "the model shows the one on the screen";
+  TapOn("Character/ChooseButton");
+  EXPECT_EQ(Prefs::GetInt(PlayerLook::Character_PPK, -1), 1);
+  EXPECT_EQ(TextOf("Character/ChooseButton/Label"), "CHOSEN");
+
+  // Back past the first: the last one, locked, with the total it needs.
+  TapOn("Character/PreviousButton");
+  TapOn("Character/PreviousButton");
+  EXPECT_EQ(TextOf("Character/Card/Name"), last.name);
+  EXPECT_NE(TextOf("Character/Card/Status").find(std::to_string(last.unlockScore)), std::string::npos)
+      << TextOf("Character/Card/Status");
+  EXPECT_EQ(TextOf("Character/ChooseButton/Label"), "LOCKED");
+  EXPECT_FALSE(Part<Button>("Character/ChooseButton").interactable);
+  TapOn("Character/ChooseButton");
+  EXPECT_EQ(Prefs::GetInt(PlayerLook::Character_PPK, -1), 1) << "a locked character was chosen";
+  EXPECT_EQ(shirt(), last.shirt);
+  TapOn("Character/CloseButton");
+  Run(1);
+  EXPECT_FALSE(Up("Character"));
+  EXPECT_EQ(shirt(), look.characters[1].shirt) << "the preview outlived the screen";
+
+  // The next start wears the choice; a total that no longer reaches it falls back.
+  world.reset();
+  StartGame();
+  EXPECT_EQ(shirt(), player->GetComponent<PlayerLook>()->characters[1].shirt);
+  world.reset();
+  Prefs::SetInt("GlobalScore", 0);
+  StartGame();
+  EXPECT_EQ(shirt(), player->GetComponent<PlayerLook>()->characters[0].shirt);
 }
 
 // On a device with nothing to vibrate the haptics switches (settings and pause panel) say
