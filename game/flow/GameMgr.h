@@ -1,14 +1,8 @@
 #pragma once
-// The level: its configuration, the generation of the course from section templates
-// along +Z of the section root, the colour theme, scoring, kills and the progress of the
-// level, the player's stops and deaths, solving and saving, the next level and the
-// pacing of interstitial advertisements. A scene singleton (GameMgr::Instance()).
-//
-// The course is drawn whole when a level is generated (templates, numbers, places, the
-// enemies' count, the theme), and its sections are laid, copied from their templates, over
-// the level's first frames: the sections shown at the start at once, then the rest in
-// order, a frame's worth at a time (layingObjectsPerFrame). A section is always laid
-// before it is shown, so a long course never makes one long frame and never pops in.
+// The level: its configuration and records, scoring and kills, the player's stops and
+// deaths, solving, and the next level. A scene singleton (GameMgr::Instance()). It owns
+// the parts that do one job each: the course (CourseBuilder), the saved progress
+// (LevelProgress) and the pacing of interstitial advertisements (AdPacing).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,6 +12,9 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
+#include "game/flow/AdPacing.h"
+#include "game/flow/CourseBuilder.h"
+#include "game/flow/LevelProgress.h"
 #include "game/flow/MySingleton.h"
 #include "game/flow/SectionData.h"
 
@@ -64,8 +61,8 @@ class GameMgr final : public MySingleton<GameMgr> {
   QD_COMPONENT(GameMgr)
 
  public:
-  static constexpr std::string_view MaxPassedLevel_PPK = "MaxPassedLevel";
-  static constexpr std::string_view GlobalScore_PPK = "GlobalScore";
+  static constexpr std::string_view MaxPassedLevel_PPK = LevelProgress::MaxPassedLevel_PPK;
+  static constexpr std::string_view GlobalScore_PPK = LevelProgress::GlobalScore_PPK;
 
   // Three seconds after the last kill of a level.
   static inline GameEvent<> OnLevelSolved;
@@ -105,12 +102,12 @@ class GameMgr final : public MySingleton<GameMgr> {
   void ResetActivation();
   // Sections of the current course not laid yet, and the enemies their templates hold
   // (what they will count once laid). 0 and 0 once the course is laid.
-  [[nodiscard]] int sectionsToLay() const;
+  [[nodiscard]] int sectionsToLay() const { return builder.sectionsToLay(); }
   // The level's last enemy is down: it is being solved, until the next level is built.
   [[nodiscard]] bool levelWon() const { return levelSolvedStarted; }
   // Deaths and resets counted toward the next advertisement.
-  [[nodiscard]] int adPacingCount() const { return showAdsCount; }
-  [[nodiscard]] int enemiesToLay() const;
+  [[nodiscard]] int adPacingCount() const { return ads.count(); }
+  [[nodiscard]] int enemiesToLay() const { return builder.enemiesToLay(); }
 
   void Awake() override;
   void Start() override;
@@ -118,58 +115,20 @@ class GameMgr final : public MySingleton<GameMgr> {
   void OnDisable() override;
 
  private:
-  // A section of the drawn course: what laying it copies, and what it will count.
-  struct DrawnSection {
-    Ref<GameObject> sectionTemplate;
-    int number = 0;
-    float z = 0;       // local Z under the section root
-    int enemies = 0;   // as SectionData counts them
-    int objects = 0;   // in the template's tree: the cost of laying it
-  };
-
   void CreateSection();
-  void DrawSection(const Ref<GameObject>& sectionTemplate, int number, float& z);
-  void LaySection();               // the next drawn section
-  void LayThrough(int index);      // every drawn section up to `index` (clamped) is laid
-  void LayWithinFrameBudget();
-  [[nodiscard]] int& ObjectsLaidThisFrame();
-  // Lays the course as far as it is to be shown now; the index of the last such section.
-  int LayCourseToShow();
-  Routine LayCourse(int course);
-  [[nodiscard]] int EnemiesOf(size_t index) const;  // laid: its count now; else as drawn
-  void ColourCourse(const Transform& root);
-  void ColourWalls(const GameObject& section);
   void EnemyKilled(bool bossIsDead);
   void PlayerDied(bool obj);
   void EnteredSection();
   void UpdateLevelProgress();
-  [[nodiscard]] int LastSectionToShow() const;
-  void ShowCourseAhead();
-  void CountEverySection();
   void ShowLevelOnHud();
   Routine LevelSolved();
-  Routine ResetAllSectionParts();
-  Routine ShowAds(float delay);
 
   static inline int currentLevelNum = 0;
 
-  Vec3 zeroV3{0, 0, 0};
   int DeviceMinMem = 1024;  // graphics memory (megabytes) below which shadows are switched off
-  int globalScore = 0;      // total of all solved levels
-  std::vector<DrawnSection> course;  // the current course, in placing order
-  std::vector<Ref<GameObject>> listSections;  // its sections laid so far: the first ones of `course`
-  int courseId = 0;               // moves on with every course drawn and torn down
-  bool courseColoured = false;    // sections laid from now on take the theme at once
-  uint64_t layingFrame = 0;       // the frame objectsLaidInFrame counts for
-  int objectsLaidInFrame = 0;
-  int numOfCurLevelEnemies = 0;
-  int showAdsCount = 0;
-  // Moves on whenever the course is built or torn down and at every death of the player:
-  // a routine walking the passed sections of an earlier run sees it and stops.
-  int courseSerial = 0;
-  // Index in listSections of the section where the runner last stopped since it stood at
-  // the start; -1 while it has not stopped yet.
-  int runnerFrom = -1;
+  CourseBuilder builder{*this};
+  LevelProgress progress;
+  AdPacing ads{*this};
   bool levelSolvedStarted = false;  // the current level's solved routine is under way
 };
 
