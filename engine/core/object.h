@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/check.h"
+
 namespace qd {
 
 struct ObjectId {
@@ -46,8 +48,14 @@ class Ref {
 
   // The object, or null when the reference is empty or the object is gone.
   [[nodiscard]] T* Get() const { return detail::IsAlive(id_) ? ptr_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reaching through an empty reference is a fault of the caller (test `if (ref)` first):
+  // it stops the program, naming this line, instead of reading through null.
+  T* operator->() const {
+    T* p = Get();
+    QD_CHECK_OR_STOP(p != nullptr, "reached through an empty Ref (the object is gone or was never set)");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return Get() != nullptr; }
   [[nodiscard]] ObjectId id() const { return id_; }
   void Reset() { *this = Ref(); }

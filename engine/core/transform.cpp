@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/game_object.h"
 
 namespace qd {
@@ -121,7 +122,10 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
-  if (newParent != nullptr && (newParent == this || newParent->IsChildOf(*this))) return;  // no cycles
+  if (!QD_CHECK(newParent == nullptr || !newParent->IsChildOf(*this),
+                "SetParent would make '" + gameObject().name + "' its own ancestor; the parent is kept")) {
+    return;
+  }
   Vec3 p = position();
   Quat r = rotation();
   Vec3 s = lossyScale();
@@ -142,6 +146,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   GameObject& self = gameObject();
   self.RefreshHierarchyActive(newParent == nullptr || newParent->gameObject().activeInHierarchy());
+}
+
+Transform& Transform::GetChild(int index) const {
+  QD_CHECK_OR_STOP(index >= 0 && static_cast<size_t>(index) < children_.size(), "GetChild: no child at that index");
+  return *children_[static_cast<size_t>(index)];
 }
 
 int Transform::GetSiblingIndex() const {

@@ -56,7 +56,8 @@ class Transform final : public Component {
   // Keeps the world placement unless worldPositionStays is false (then the local values stay).
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
-  [[nodiscard]] Transform& GetChild(int index) const { return *children_[static_cast<size_t>(index)]; }
+  // index from 0 to childCount() - 1; any other stops the program (there is no child to give).
+  [[nodiscard]] Transform& GetChild(int index) const;
   [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
   // Room for `count` children without growing the list, for an object that takes
   // children in play (an effect moved under the part it marks).

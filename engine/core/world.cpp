@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/scratch.h"
 
@@ -330,8 +331,8 @@ void World::Destroy(GameObject& object, float delaySec) {
 
 void World::Destroy(Component& component) {
   if (component.destroyed_) return;
-  if (&component == &component.gameObject().transform()) {
-    Log::Error("Destroying the transform is not permitted; destroy the object instead.");
+  if (!QD_CHECK(&component != &component.gameObject().transform(),
+                "destroying the transform is not permitted; destroy the object instead")) {
     return;
   }
   pendingComponentDestroy_.emplace_back(&component);

@@ -1,8 +1,8 @@
 #include "engine/render/material.h"
 
-#include <cassert>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
 
@@ -84,10 +84,8 @@ void MaterialPropertyBlock::SetColor(int propertyId, Color value) {
     entries_[static_cast<size_t>(i)].value = value;
     return;
   }
-  if (count_ == kCapacity) {
-    assert(false && "MaterialPropertyBlock: more properties than kCapacity");
-    Log::Error("render: a property block holds at most 8 properties; property " + std::to_string(propertyId) +
-               " was not set");
+  if (!QD_CHECK(count_ < kCapacity, "a property block holds at most " + std::to_string(kCapacity) +
+                                         " properties; property " + std::to_string(propertyId) + " was not set")) {
     return;
   }
   entries_[static_cast<size_t>(count_++)] = Entry{propertyId, value};

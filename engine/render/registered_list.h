@@ -1,9 +1,10 @@
 #pragma once
 // A list of enabled components of one kind, kept by a system. Each component holds its
 // slot so that adding and removing are constant time; the order is not kept.
-#include <cassert>
 #include <cstddef>
 #include <vector>
+
+#include "engine/core/check.h"
 
 namespace qd {
 
@@ -22,8 +23,10 @@ class RegisteredList {
   }
   void Remove(T& item, int& slot) {
     if (slot < 0) return;
-    assert(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == &item);
-    (void)item;
+    if (!QD_CHECK(static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == &item,
+                  "removing an item from a list that does not hold it in that slot")) {
+      return;
+    }
     const auto i = static_cast<std::size_t>(slot);
     items_[i] = items_.back();
     slots_[i] = slots_.back();

@@ -1,7 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include <cassert>
-
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace qd {
@@ -17,10 +16,8 @@ const Material* Renderer::sharedMaterial() const { return materials.empty() ? nu
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { wholeBlock_ = block; }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
-  if (materialIndex < 0) {
-    assert(false && "SetPropertyBlock: negative material index");
-    Log::Error("render: SetPropertyBlock with material index " + std::to_string(materialIndex) + " on '" +
-               gameObject().name + "'");
+  if (!QD_CHECK(materialIndex >= 0, "SetPropertyBlock with material index " + std::to_string(materialIndex) +
+                                         " on '" + gameObject().name + "'; nothing set")) {
     return;
   }
   const auto slot = static_cast<size_t>(materialIndex);

@@ -2,6 +2,7 @@
 // handle of a finished tween (or of a world that is gone) does nothing.
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_internal.h"
 
@@ -15,10 +16,7 @@ void SetEase(TweenId id, Ease ease) {
 void SetLoops(TweenId id, int count, LoopType type) {
   TweenRecord* r = TweenPool::Resolve(id);
   if (r == nullptr) return;
-  if (r->inSequence) {
-    Log::Warning("Tween: loops of a tween inside a sequence are fixed when it is added; ignored.");
-    return;
-  }
+  if (!QD_CHECK(!r->inSequence, "Tween: loops of a tween inside a sequence are fixed when it is added; ignored")) return;
   r->loops = count < 0 ? -1 : std::max(1, count);
   r->loopType = type;
 }
@@ -71,10 +69,7 @@ namespace {
 TweenRecord* BuildableSequence(TweenId id, TweenPool** pool) {
   TweenRecord* r = TweenPool::Resolve(id, pool);
   if (r == nullptr || !std::holds_alternative<SequenceTrack>(r->track)) return nullptr;
-  if (r->started) {
-    Log::Warning("Tween sequence: items cannot be added once the sequence has started; ignored.");
-    return nullptr;
-  }
+  if (!QD_CHECK(!r->started, "Tween sequence: items cannot be added once the sequence has started; ignored")) return nullptr;
   return r;
 }
 

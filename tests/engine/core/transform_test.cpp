@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/check.h"
 #include "engine/core/world.h"
 
 namespace qd {
@@ -43,8 +44,10 @@ TEST(Transform, ReparentKeepsWorldPlacementUnlessAsked) {
   b.transform().SetParent(&a.transform(), false);  // local values kept
   ExpectVec(b.transform().localPosition(), b.transform().localPosition());
   EXPECT_EQ(a.transform().Find("b"), &b.transform());
-  // No cycles.
+  // No cycles: caught as a misuse, and the hierarchy stays.
+  CheckCapture capture;
   a.transform().SetParent(&b.transform());
+  EXPECT_EQ(capture.failures(), 1);
   EXPECT_EQ(a.transform().parent(), nullptr);
 }
 

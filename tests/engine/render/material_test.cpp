@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/assets.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gradient_background.h"
@@ -76,14 +77,14 @@ TEST(PropertyBlock, UnknownPropertiesReadAsTransparentBlackAndCapacityIsGuarded)
   const int custom = Shader::PropertyToID("_SomethingElse");
   EXPECT_EQ(Shader::PropertyToID("_SomethingElse"), custom);
   EXPECT_GT(custom, Shader::kBottomColor);
-#ifdef NDEBUG
   for (int i = 0; i < MaterialPropertyBlock::kCapacity; ++i) b.SetFloat(100 + i, static_cast<float>(i));
   LogCapture log;
+  CheckCapture capture;
   b.SetFloat(999, 1.0f);
+  EXPECT_EQ(capture.failures(), 1);
   EXPECT_TRUE(log.Contains("at most 8"));
   EXPECT_FALSE(b.HasProperty(999));
   EXPECT_FLOAT_EQ(b.GetFloat(107), 7.0f);
-#endif
 }
 
 TEST(GradientBackgroundColours, BlockThenMaterialThenOwnFieldsTintedByBase) {
@@ -147,6 +148,20 @@ TEST(RenderAssetsStore, BuiltInsReachTheStoreAndMaterialsBuildFromTheirFields) {
   Assets::Clear();
   EXPECT_NE(RenderAssets::FindMesh("box"), nullptr);  // built-ins outlive a cleared store
   EXPECT_EQ(RenderAssets::FindMesh("wall"), nullptr);
+}
+
+// A negative slot is a fault of the caller: caught at the call, and nothing changes.
+TEST(PropertyBlock, ANegativeSlotIsCaughtAndChangesNothing) {
+  CheckCapture capture;
+  MaterialPropertyBlock block;
+  block.SetColor(Shader::kBaseColor, Color::Blue());
+  World world;
+  MeshRenderer& r = world.CreateObject("r").AddComponent<MeshRenderer>();
+  r.materials = {MakeMaterial("a", Color::Red())};
+  r.SetPropertyBlock(block, -1);
+  EXPECT_EQ(capture.failures(), 1);
+  EXPECT_NE(capture.lastPlace().find("engine/render/renderer.cpp"), std::string_view::npos);
+  EXPECT_EQ(r.ResolveColor(0, Shader::kBaseColor), Color::Red());
 }
 
 }  // namespace

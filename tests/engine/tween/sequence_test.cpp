@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
@@ -148,11 +149,27 @@ TEST_F(SequenceTest, ASequenceCannotBeChangedOnceItHasStarted) {
   Sequence s = Tweens::Sequence().AppendInterval(1).AppendCallback([&] { ++calls; });
   world.Tick(0.1f);
   LogCapture log;
+  CheckCapture capture;
   s.AppendCallback([&] { calls += 100; });
+  EXPECT_EQ(capture.failures(), 1);
   EXPECT_TRUE(log.Contains("once the sequence has started"));
   EXPECT_NEAR(s.duration(), 1, 1e-6f);
   Run(12, 0.1f);
   EXPECT_EQ(calls, 1);
+}
+
+// A member's loops are fixed when it is added: changing them later is caught at the call
+// and ignored.
+TEST_F(SequenceTest, LoopsOfAMemberSetLaterAreCaughtAndIgnored) {
+  CheckCapture capture;
+  float value = 0;
+  Tween member = LinearTo(value, 1, 0.2f);
+  Sequence s = Tweens::Sequence().Append(member);
+  member.SetLoops(3, LoopType::Restart);
+  EXPECT_EQ(capture.failures(), 1);
+  RunWhileActive(s, 0.05f);
+  EXPECT_FLOAT_EQ(value, 1);
+  EXPECT_NEAR(Now(), 0.2, 0.051);  // played once, not three times
 }
 
 }  // namespace
