@@ -14,6 +14,7 @@
 #include "engine/services/consent_dialog_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace qd::app {
 namespace {
@@ -36,22 +37,32 @@ bool AcceptButtonCentre(Vec2& centre) {
   return true;
 }
 
-// The centre of the widget at `path` ("PauseCanvas/Pause/Panel/Haptics": a root object,
-// then the path below it) in drawable pixels from the bottom-left, while it is shown.
-bool WidgetCentre(const char* path, Vec2& centre) {
+// The object at `path` ("PauseCanvas/Pause/Panel/Haptics": a root object, then the path
+// below it) while it is shown; null otherwise.
+const GameObject* ShownObject(const char* path) {
   World* world = ShownWorld();
-  if (world == nullptr || path == nullptr) return false;
+  if (world == nullptr || path == nullptr) return nullptr;
   const std::string_view whole(path);
   const size_t slash = whole.find('/');
   GameObject* root = world->Find(whole.substr(0, slash));
-  if (root == nullptr) return false;
-  const Transform* at = slash == std::string_view::npos ? &root->transform()
-                                                         : root->transform().Find(whole.substr(slash + 1));
-  if (at == nullptr || !at->gameObject().activeInHierarchy()) return false;
-  const RectTransform* rect = at->gameObject().GetComponent<RectTransform>();
+  if (root == nullptr) return nullptr;
+  const Transform* at = slash == std::string_view::npos ? &root->transform() : root->transform().Find(whole.substr(slash + 1));
+  return at != nullptr && at->gameObject().activeInHierarchy() ? &at->gameObject() : nullptr;
+}
+
+// The centre of the widget at `path` in drawable pixels from the bottom-left, while it is shown.
+bool WidgetCentre(const char* path, Vec2& centre) {
+  const GameObject* widget = ShownObject(path);
+  const RectTransform* rect = widget != nullptr ? widget->GetComponent<RectTransform>() : nullptr;
   if (rect == nullptr) return false;
   centre = rect->screenRect().center();
   return true;
+}
+
+// The Text at `path`, or null while it is not shown.
+const Text* ShownText(const char* path) {
+  const GameObject* widget = ShownObject(path);
+  return widget != nullptr ? widget->GetComponent<Text>() : nullptr;
 }
 
 }  // namespace
@@ -100,5 +111,11 @@ EMSCRIPTEN_KEEPALIVE float qd_widget_x(const char* path) {
 EMSCRIPTEN_KEEPALIVE float qd_widget_y(const char* path) {
   qd::Vec2 c;
   return qd::app::WidgetCentre(path, c) ? c.y : -1.0f;
+}
+
+// What the text at `path` reads; empty while it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* qd_text(const char* path) {
+  const qd::Text* text = qd::app::ShownText(path);
+  return text != nullptr ? text->text.c_str() : "";
 }
 }

@@ -3,7 +3,8 @@
 //   node browser_test.mjs URL [--smoke]
 // --smoke: the server's encodings and caching rules, the page loads in few bytes, the
 // consent dialog takes a tap, the game scene shows and a touch starts the aim, a press
-// vibrates while HAPTICS is on and not once it is off, and the page comes back offline. The full run adds a new build picked up online, the bot solving level
+// vibrates while HAPTICS is on and not once it is off, the character screen takes taps,
+// and the page comes back offline. The full run adds a new build picked up online, the bot solving level
 // 0, a reload keeping the progress and the consent, refused storage and a browser without
 // WebGL 2.
 // QD_WEB_SERVED is the folder the server serves and QD_WEB_BUILT the compiler's output: the
@@ -307,6 +308,33 @@ await step('with HAPTICS on a press vibrates the phone (navigator.vibrate), swit
   } finally {
     await phoneWithVibration.close();
   }
+});
+
+await step('the character screen works by touch: open it, step through the characters, close it', async () => {
+  const page = await open(context);
+  await firstFrame(page);
+  await waitForScene(page, 'SampleScene');  // consent was given in an earlier step
+  const text = (path) => page.evaluate((p) => Module.ccall('qd_text', 'string', ['string'], [p]), path);
+  await tapWidget(page, 'GameCanvas/StartMenu/CharacterButton');
+  await page.waitForFunction(() => Module.ccall('qd_widget_x', 'number', ['string'], ['GameCanvas/Character/NextButton']) >= 0,
+                             null, { timeout: 5000 });
+  await page.waitForTimeout(600);  // the screen has faded in
+  const first = await text('GameCanvas/Character/Card/Name');
+  assert.ok(first.length > 0, 'the character screen names a character');
+  await tapWidget(page, 'GameCanvas/Character/NextButton');
+  await page.waitForTimeout(200);
+  const second = await text('GameCanvas/Character/Card/Name');
+  assert.notEqual(second, first, 'a tap on ">" shows the next character');
+  assert.match(await text('GameCanvas/Character/Card/Status'), /LOCKED: NEEDS \d+ TOTAL/);
+  await tapWidget(page, 'GameCanvas/Character/PreviousButton');
+  await page.waitForTimeout(200);
+  assert.equal(await text('GameCanvas/Character/Card/Name'), first);
+  await tapWidget(page, 'GameCanvas/Character/CloseButton');
+  await page.waitForFunction(() => Module.ccall('qd_widget_x', 'number', ['string'], ['GameCanvas/StartMenu/CharacterButton']) >= 0 &&
+                                   Module.ccall('qd_widget_x', 'number', ['string'], ['GameCanvas/Character']) < 0,
+                             null, { timeout: 5000 });
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 // The consent dialog (or, once accepted, the game scene) drawn on the canvas.
