@@ -296,7 +296,7 @@ TEST_F(Screens, WithoutAHapticsDeviceTheHapticsSwitchesShowThemselvesUnavailable
   const Toggle& settingsSwitch = Part<Toggle>("Settings/Panel/Haptics");
   EXPECT_FALSE(settingsSwitch.interactable);
   EXPECT_FALSE(settingsSwitch.isOn());
-  EXPECT_EQ(TextOf("Settings/Panel/Haptics/Label"), "HAPTICS: NONE HERE");
+  EXPECT_EQ(TextOf("Settings/Panel/Haptics/Label"), "NO HAPTICS");
   EXPECT_LT(Part<Text>("Settings/Panel/Haptics/Label").color.a, Part<Text>("Settings/Panel/Sound/Label").color.a);
   TapOn("Settings/Panel/Haptics");
   EXPECT_FALSE(settingsSwitch.isOn());
@@ -310,7 +310,7 @@ TEST_F(Screens, WithoutAHapticsDeviceTheHapticsSwitchesShowThemselvesUnavailable
   ASSERT_TRUE(Up("Pause", "PauseCanvas"));
   GameObject& pausePanel = At("Pause/Panel/Haptics", "PauseCanvas");
   EXPECT_FALSE(pausePanel.GetComponent<Toggle>()->interactable);
-  EXPECT_EQ(pausePanel.transform().Find("Label")->gameObject().GetComponent<Text>()->text, "HAPTICS: NONE HERE");
+  EXPECT_EQ(pausePanel.transform().Find("Label")->gameObject().GetComponent<Text>()->text, "NO HAPTICS");
 }
 
 TEST_F(Screens, TheBackKeyPausesPlayResumesAndQuitsFromTheStartScreen) {
