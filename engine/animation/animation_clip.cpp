@@ -52,6 +52,8 @@ class ClipChecker {
     for (size_t i = 0; i < desc_.tracks.size(); ++i) {
       const BoneTrackDesc& track = desc_.tracks[i];
       std::string where = "tracks[" + std::to_string(i) + "] ('" + track.bone + "')";
+      const std::string place = "tracks/" + std::to_string(i);
+      place_ = place;
       if (track.rotation.empty() && track.position.empty() && track.scale.empty()) {
         return Fail(where + " has no keys; give it \"rotation\", \"position\" or \"scale\" keys");
       }
@@ -60,19 +62,21 @@ class ClipChecker {
           return Fail(where + " animates the same bone as tracks[" + std::to_string(j) + "]; merge them");
         }
       }
-      if (!CheckKeys(track.rotation, where + " rotation", lastTime) ||
-          !CheckKeys(track.position, where + " position", lastTime) ||
-          !CheckKeys(track.scale, where + " scale", lastTime)) {
+      if (!CheckKeys(track.rotation, where + " rotation", place + "/rotation", lastTime) ||
+          !CheckKeys(track.position, where + " position", place + "/position", lastTime) ||
+          !CheckKeys(track.scale, where + " scale", place + "/scale", lastTime)) {
         return -1;
       }
     }
     for (size_t i = 0; i < desc_.events.size(); ++i) {
       const AnimationEventDesc& e = desc_.events[i];
       std::string where = "events[" + std::to_string(i) + "]";
+      place_ = "events/" + std::to_string(i);
       if (e.method.empty()) return Fail(where + " needs a \"method\" to call");
       if (!Finite(e.time) || e.time < 0) return Fail(where + ": \"time\" must be 0 or more seconds");
       lastTime = std::max(lastTime, e.time);
     }
+    place_.clear();
     float length = desc_.length > 0 ? desc_.length : lastTime;
     if (lastTime > length) {
       return Fail("a key or event at " + Seconds(lastTime) + " lies past the clip's length of " +
@@ -81,11 +85,13 @@ class ClipChecker {
     return length;
   }
 
-  const std::string& message() const { return message_; }
+  [[nodiscard]] BuildError error() const { return {place_, message_}; }
 
  private:
-  bool CheckKeys(const std::vector<AnimationKeyDesc>& keys, const std::string& where, float& lastTime) {
+  bool CheckKeys(const std::vector<AnimationKeyDesc>& keys, const std::string& where, const std::string& place,
+                 float& lastTime) {
     for (size_t k = 0; k < keys.size(); ++k) {
+      place_ = place + "/" + std::to_string(k);
       if (!Finite(keys[k].time) || keys[k].time < 0) {
         Fail(where + "[" + std::to_string(k) + "]: \"time\" must be 0 or more seconds");
         return false;
@@ -105,6 +111,7 @@ class ClipChecker {
   }
 
   const AnimationClipDesc& desc_;
+  std::string place_;  // the element being checked
   std::string message_;
 };
 
@@ -134,14 +141,14 @@ Vec3 BoneTrack::SampleScale(float timeSec) const {
   return Lerp(*s.a, *s.b, s.t);
 }
 
-std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc& desc, std::string* error) {
+std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc& desc, BuildError* error) {
   ClipChecker checker(desc);
   float length = checker.Check();
   if (length < 0) {
     if (error != nullptr) {
-      *error = checker.message();
+      *error = checker.error();
     } else {
-      Log::Error(checker.message());
+      Log::Error(checker.error().reason);
     }
     return nullptr;
   }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/build_error.h"
 #include "engine/core/reflect.h"
 #include "engine/math/math.h"
 
@@ -77,7 +78,7 @@ struct AnimationClipDesc {
 class AnimationClip;
 // Checks the description and builds the clip. On a problem returns null and puts a
 // message naming the clip, the field and the fix into `error` (or logs it when null).
-std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc& desc, std::string* error = nullptr);
+std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc& desc, BuildError* error = nullptr);
 
 template <class V>
 struct Keyframe {
@@ -117,7 +118,7 @@ class AnimationClip {
   [[nodiscard]] const std::vector<AnimationEvent>& events() const { return events_; }
 
  private:
-  friend std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc&, std::string*);
+  friend std::shared_ptr<const AnimationClip> BuildClip(const AnimationClipDesc&, BuildError*);
   AnimationClip() = default;
 
   std::string name_;

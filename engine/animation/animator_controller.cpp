@@ -29,6 +29,7 @@ class ControllerBuilder {
     if (desc_.name.empty()) return Failed("a controller needs a \"name\"");
     if (desc_.states.empty()) return Failed("a controller needs at least one state in \"states\"");
     if (!BuildParameters() || !BuildStates() || !BuildTransitions()) return nullptr;
+    place_.clear();
     if (desc_.defaultState.empty()) {
       out_->defaultState_ = 0;
     } else if (auto s = FindState(desc_.defaultState)) {
@@ -40,13 +41,14 @@ class ControllerBuilder {
     return out_;
   }
 
-  const std::string& message() const { return message_; }
+  [[nodiscard]] BuildError error() const { return {place_, message_}; }
 
  private:
   bool BuildParameters() {
     for (size_t i = 0; i < desc_.parameters.size(); ++i) {
       const AnimatorParameterDesc& p = desc_.parameters[i];
       std::string where = "parameters[" + std::to_string(i) + "]";
+      place_ = "parameters/" + std::to_string(i);
       if (p.name.empty()) return Fail(where + " needs a \"name\"");
       AnimatorParameterType type{};
       if (p.type == "float") {
@@ -73,6 +75,7 @@ class ControllerBuilder {
     for (size_t i = 0; i < desc_.states.size(); ++i) {
       const AnimatorStateDesc& s = desc_.states[i];
       std::string where = "states[" + std::to_string(i) + "]";
+      place_ = "states/" + std::to_string(i);
       if (s.name.empty()) return Fail(where + " needs a \"name\"");
       if (s.name == kAnyState) return Fail(where + ": \"any\" is reserved for transitions from every state; rename the state");
       if (FindState(s.name)) return Fail(where + ": there is already a state named '" + s.name + "'");
@@ -94,6 +97,7 @@ class ControllerBuilder {
     for (size_t i = 0; i < desc_.transitions.size(); ++i) {
       const AnimatorTransitionDesc& t = desc_.transitions[i];
       std::string where = "transitions[" + std::to_string(i) + "] ('" + t.from + "' to '" + t.to + "')";
+      place_ = "transitions/" + std::to_string(i);
       bool fromAny = t.from == kAnyState;
       std::optional<int> from = FindState(t.from);
       if (!fromAny && !from) return Fail(where + ": \"from\" must be a state's name or \"any\"");
@@ -106,6 +110,7 @@ class ControllerBuilder {
       }
       AnimatorTransition built{*to, {}, t.hasExitTime, t.exitTime, t.duration, fromAny && t.canTransitionToSelf};
       for (size_t c = 0; c < t.conditions.size(); ++c) {
+        place_ = "transitions/" + std::to_string(i) + "/conditions/" + std::to_string(c);
         std::optional<AnimatorCondition> cond = BuildCondition(t.conditions[c], where + " conditions[" + std::to_string(c) + "]");
         if (!cond) return false;
         built.conditions.push_back(*cond);
@@ -200,18 +205,19 @@ class ControllerBuilder {
   const AnimatorControllerDesc& desc_;
   const ClipResolver& findClip_;
   std::shared_ptr<AnimatorController> out_;
+  std::string place_;  // the element being built
   std::string message_;
 };
 
 std::shared_ptr<const AnimatorController> BuildController(const AnimatorControllerDesc& desc,
-                                                          const ClipResolver& findClip, std::string* error) {
+                                                          const ClipResolver& findClip, BuildError* error) {
   ControllerBuilder builder(desc, findClip);
   std::shared_ptr<const AnimatorController> controller = builder.Build();
   if (!controller) {
     if (error != nullptr) {
-      *error = builder.message();
+      *error = builder.error();
     } else {
-      Log::Error(builder.message());
+      Log::Error(builder.error().reason);
     }
   }
   return controller;

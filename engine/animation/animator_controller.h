@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/build_error.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/core/reflect.h"
 
@@ -216,6 +217,6 @@ using ClipResolver = std::function<std::shared_ptr<const AnimationClip>(std::str
 // into `error` (or logs it when null).
 std::shared_ptr<const AnimatorController> BuildController(const AnimatorControllerDesc& desc,
                                                           const ClipResolver& findClip,
-                                                          std::string* error = nullptr);
+                                                          BuildError* error = nullptr);
 
 }  // namespace qd

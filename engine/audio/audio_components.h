@@ -1,6 +1,7 @@
 #pragma once
 
 namespace qd {
-// Makes the audio components known by name to the content loader.
+// Makes the audio module known to the content loader: its components by name, and the
+// sound asset kind described in content files.
 void RegisterAudioComponents();
 }  // namespace qd

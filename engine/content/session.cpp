@@ -35,6 +35,13 @@ class DescriptionContext final : public AssetContext {
     std::string what = field.empty() || path ? label_ : label_ + "." + std::string(field);
     errors_.At(doc_, at, what + ": " + reason);
   }
+  // Loaded as a load of its own; what is wrong with it is told on this description.
+  std::shared_ptr<const void> Load(std::string_view kind, std::string_view name) override {
+    LoadResult loads;
+    std::shared_ptr<const void> asset = Content::LoadAsset(kind, name, loads);
+    for (const ContentError& e : loads.errors) Error("", e.ToString());
+    return asset;
+  }
 
  private:
   ErrorList& errors_;

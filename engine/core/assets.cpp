@@ -58,4 +58,8 @@ const AssetKind* Assets::FindKind(std::string_view kind) {
   return it == kinds.end() ? nullptr : &it->second;
 }
 
+std::shared_ptr<const void> AssetContext::Load(std::string_view kind, std::string_view name) {
+  return Assets::Find(kind, name);
+}
+
 }  // namespace qd

@@ -37,6 +37,14 @@ class AssetContext {
   // empty for the description as a whole. The load fails and nothing is stored.
   // `field` may be a path below the description, split by '/' ("tracks/0/rotation").
   virtual void Error(std::string_view field, std::string reason) = 0;
+  // Another asset this one is made from (a controller's clips): the stored one, or, while
+  // content loads, the one described there, loaded now; its problems are reported on this
+  // description. Null when there is none or it has errors.
+  [[nodiscard]] virtual std::shared_ptr<const void> Load(std::string_view kind, std::string_view name);
+  template <class T>
+  [[nodiscard]] std::shared_ptr<const T> Load(std::string_view name) {
+    return std::static_pointer_cast<const T>(Load(T::kAssetKind, name));
+  }
 };
 
 // A kind of asset that content files describe, as the content loader sees it.

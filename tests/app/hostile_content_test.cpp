@@ -279,21 +279,30 @@ TEST(HostileContent, ClipAndAnimatorProblemsNameTheirPlaceInTheFile) {
     "parameters": [{"name": "Hit", "type": "trigger"}],
     "states": [{"name": "Idle", "clip": "Good"}, {"name": "Hit", "clip": "Good"}],
     "transitions": [{"from": "Idle", "to": "Hit", "conditions": [{"parameter": "Hti", "mode": "trigger"}]}]})";
+  // A problem told of an element as a whole points at the element.
+  std::ofstream(dir / "clips/NoMethod.json") << R"({"name": "NoMethod", "length": 1,
+    "events": [{"time": 0.5, "method": ""}]})";
+  std::ofstream(dir / "animators/NoClip.json") << R"({"name": "NoClip",
+    "states": [{"name": "Idle", "clip": "Good"},
+               {"name": "Hit", "clip": "Gone"}]})";
   const std::string previousRoot = Content::root();
   Content::SetRoot(dir.string());
   const struct {
     const char* kind;
+    const char* name;
     const char* pointer;
     int line;
     const char* reason;
   } cases[] = {
-      {"clip", "/tracks/1/rotation/1", 3, "\"time\" must be 0 or more seconds"},
-      {"animator", "/transitions/0/conditions/0", 4, "no parameter is named 'Hti'"},
+      {"clip", "Bad", "/tracks/1/rotation/1", 3, "\"time\" must be 0 or more seconds"},
+      {"animator", "Bad", "/transitions/0/conditions/0", 4, "no parameter is named 'Hti'"},
+      {"clip", "NoMethod", "/events/0", 2, "events[0] needs a \"method\""},
+      {"animator", "NoClip", "/states/1", 3, "plays clip 'Gone', which was not found"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(std::string(c.kind) + " " + c.name);
     LoadResult r;
-    EXPECT_EQ(Content::LoadAsset(c.kind, "Bad", r), nullptr);
+    EXPECT_EQ(Content::LoadAsset(c.kind, c.name, r), nullptr);
     bool found = false;
     for (const ContentError& e : r.errors) {
       found = found || (e.pointer == c.pointer && e.line == c.line && e.reason.find(c.reason) != std::string::npos);

@@ -18,9 +18,9 @@ inline AnimationKeyDesc Key(float timeSec, Vec3 value) { return {timeSec, value}
 
 // A clip that must build; the test fails with the builder's message otherwise.
 inline std::shared_ptr<const AnimationClip> MakeClip(const AnimationClipDesc& desc) {
-  std::string error;
+  BuildError error;
   auto clip = BuildClip(desc, &error);
-  EXPECT_TRUE(clip) << error;
+  EXPECT_TRUE(clip) << error.reason;
   return clip;
 }
 
@@ -44,9 +44,9 @@ inline std::shared_ptr<const AnimatorController> MakeController(
     }
     return nullptr;
   };
-  std::string error;
+  BuildError error;
   auto controller = BuildController(desc, find, &error);
-  EXPECT_TRUE(controller) << error;
+  EXPECT_TRUE(controller) << error.reason;
   return controller;
 }
 
