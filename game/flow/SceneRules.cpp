@@ -9,6 +9,7 @@
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/effects/ChangeColor.h"
 #include "game/flow/GameMgr.h"
+#include "game/flow/ReachCheck.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/services/GPDR.h"
 #include "game/ui/MenuController.h"
@@ -73,6 +74,7 @@ void AddGameSceneRules() {
   });
   Content::AddSceneRule(PlayerNeedsAMainCamera);
   Content::AddSceneRule(PlayerIsTaggedPlayer);
+  Content::AddSceneRule(CheckReachOfEveryStop);
 }
 
 }  // namespace qd

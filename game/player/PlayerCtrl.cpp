@@ -124,8 +124,12 @@ void PlayerCtrl::OnEnteredSection() {
   moveSpeed = 0;
   Transform* pivot = weapon.Get();
   if (pivot == nullptr) return;
-  const Vec3 e = pivot->localEulerAngles();
+  // The rest pose of every stop is the weapon's pose at start-up turned to minRotateY: the
+  // pose the weapon happens to have as the runner arrives is often still on its way back
+  // from the last shot, and from stop to stop the aim would sink into the ground.
+  const Vec3 e = QuatToEuler(weaponStartLocalRotation);
   weaponStartRotEuler = Vec3{e.x, minRotateY, e.z};
+  rotateTweenX.Kill();
   rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed));
 }
 

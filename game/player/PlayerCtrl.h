@@ -116,6 +116,8 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void DoCountTapps();
   void HandleRelease();
   void StartSweeps();
+  // The sideways sweep between minRotateY and maxRotateY, from minRotateY on.
+  void SweepBetweenEnds();
   void CastMarkingRay();
   // A crosshair icon at a screen point: a hidden one of earlier cycles, else a new copy
   // of aimPrefab; null without a template.

@@ -2,6 +2,7 @@
 // (start the sideways sweep; freeze it and start the up-and-down sweep; freeze that one),
 // marking the parts the weapon's ray crosses, and the release that shoots the marked
 // parts one by one, the last marked first, or misses.
+#include <cmath>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -32,6 +33,16 @@ constexpr float kShotTurnSec = 0.05f;          // real seconds: the weapon snaps
 constexpr float kShotFlashAtSec = 0.15f;
 constexpr float kShotHitAfterFlashSec = 0.1f;
 constexpr float kShotTailSec = 0.35f;
+// A press with the weapon this close to its rest yaw (as a share of the arc) sweeps from
+// there; farther off, it first goes on to the rest yaw.
+constexpr float kAtRestShare = 0.02f;
+
+float SignedDegrees(float d) {
+  d = std::fmod(d, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
 
 void Haptic(void (NiceVibrationsMgr::*trigger)()) {
   if (NiceVibrationsMgr* haptics = NiceVibrationsMgr::Instance()) (haptics->*trigger)();
@@ -125,8 +136,18 @@ void PlayerCtrl::StartSweeps() {
     if (pivot != nullptr) {
       const Vec3 e = pivot->localEulerAngles();
       newRotation = Vec3{e.x, maxRotateY, e.z};
-      rotateTweenX = Remember(Tweens::LocalRotate(*pivot, newRotation, rotSpeed));
-      rotateTweenX.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
+      rotateTweenX.Kill();  // the turn to the rest yaw, if it is still on its way
+      // A press before the weapon is back at its rest yaw still sweeps the whole arc: it
+      // goes on to minRotateY at the sweep's own pace, then between the two ends.
+      const float span = std::abs(maxRotateY - minRotateY);
+      const float left = span > 0 ? std::abs(SignedDegrees(e.y - minRotateY)) / span : 0.0f;
+      if (left > kAtRestShare) {
+        rotateTweenX = Remember(Tweens::LocalRotate(*pivot, Vec3{e.x, minRotateY, e.z}, rotSpeed * std::min(left, 1.0f)));
+        rotateTweenX.SetEase(Ease::Linear).OnComplete([this] { SweepBetweenEnds(); });
+      } else {
+        rotateTweenX = Remember(Tweens::LocalRotate(*pivot, newRotation, rotSpeed));
+        rotateTweenX.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
+      }
     }
   }
   if (rotateInY) {
@@ -141,6 +162,15 @@ void PlayerCtrl::StartSweeps() {
       rotateTweenY.SetLoops(-1, LoopType::Yoyo).SetDelay(kVerticalSweepDelaySec).SetEase(Ease::Linear);
     }
   }
+}
+
+void PlayerCtrl::SweepBetweenEnds() {
+  Transform* pivot = weapon.Get();
+  if (pivot == nullptr || !aiming || countTapps != 1) return;
+  const Vec3 e = pivot->localEulerAngles();
+  newRotation = Vec3{e.x, maxRotateY, e.z};
+  rotateTweenX = Remember(Tweens::LocalRotate(*pivot, newRotation, rotSpeed));
+  rotateTweenX.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
 }
 
 bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {

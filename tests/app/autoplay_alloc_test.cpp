@@ -132,24 +132,25 @@ TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesNothingOfOurs) {
 #endif
   BotGame game(0);
   Happenings seen;
-  // Warm-up: levels 0 and 1 played to their end (the pools have grown to what play asks
-  // of them), and level 2 built and running to its first stop.
-  ASSERT_TRUE(game.PlayUntil([&] { return seen.solved == 2; }, 60 * 240));
+  // Warm-up: levels 0 to 2 played to their end (the pools have grown to what play asks
+  // of them: level 2 holds the first big pile of ragdolls and bombs), and level 3 built
+  // and running to its first stop.
+  ASSERT_TRUE(game.PlayUntil([&] { return seen.solved == 3; }, 60 * 360));
   const int enteredBefore = seen.entered;
   ASSERT_TRUE(game.PlayUntil([&] { return seen.entered > enteredBefore; }, 60 * 30));
   const int killsBefore = seen.kills;
 
   Count count;
   const long bulletBefore = game.bulletInFrames;
-  count.Over(game, [&] { return seen.solved < 3; }, 60 * 180);
+  count.Over(game, [&] { return seen.solved < 4; }, 60 * 240);
   const long bullet = game.bulletInFrames - bulletBefore;
-  ASSERT_EQ(seen.solved, 3) << "the bot did not solve level 2";
+  ASSERT_EQ(seen.solved, 4) << "the bot did not solve level 3";
   EXPECT_GT(seen.kills - killsBefore, 3);
   // None of ours, the boss's generated name included.
   EXPECT_EQ(count.allocations - bullet, 0) << count.framesAllocating << " of " << count.frames
                                            << " frames allocated\n" << count.where;
-  // Bullet's blocks are recycled from a stock that every new course tops up: level 2 holds
-  // more bodies at once than levels 0 and 1, and still reaches no heap.
+  // Bullet's blocks are recycled from a stock that every new course tops up: level 3 holds
+  // more bodies at once than the levels before it, and still reaches no heap.
   EXPECT_EQ(bullet, 0) << "Bullet allocated " << bullet << " times";
 }
 
@@ -186,14 +187,15 @@ TEST(AutoplaySteadyPlay, AThousandFramesOfKillsBlastsDeathsAndResetsAllocateNoth
   Count count;
   int frame = 0;
   bool blasted = false;
+  // A thousand frames at least, and on until a kill, a death and a reset have all come.
   count.Over(game, [&] {
     if (++frame == 200) {  // a blast inside the counted frames, the bomb's own work counted too
       const long before = HeapAllocations();
       blasted = setOffBomb();
       count.allocations += HeapAllocations() - before;
     }
-    return true;
-  }, 1000);
+    return frame < 1000 || s.kills == kills || s.deaths == deaths || s.resets == resets;
+  }, 60 * 120);
   EXPECT_TRUE(blasted) << "no bomb to set off in the counted frames";
   ASSERT_EQ(s.solved, 0) << "the level ended inside the counted frames";
   EXPECT_GT(s.kills, kills);

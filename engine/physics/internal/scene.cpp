@@ -147,12 +147,21 @@ class PresizedSolver final : public btSequentialImpulseConstraintSolver {
   }
 };
 
+class PresizedDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit PresizedDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    m_manifoldsPtr.reserve(2048);
+  }
+};
+
 class PresizedWorld final : public btDiscreteDynamicsWorld {
  public:
   PresizedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                 btCollisionConfiguration* config)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
     m_sortedConstraints.reserve(1024);
+    m_constraints.reserve(1024);
+    m_collisionObjects.reserve(2048);
     m_predictiveManifolds.reserve(256);
   }
 };
@@ -236,7 +245,7 @@ bool Scene::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadph
 Scene::Scene() {
   InstallBulletAllocator();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<PresizedDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   solver_ = std::make_unique<PresizedSolver>();

@@ -99,9 +99,11 @@ TEST_F(SampleScene, PressesThroughTheInputStateShootTheLevelThrough) {
       continue;
     }
     const int before = GameMgr::Instance()->curScore;
+    const int livesBefore = enemy->Lives;
     ASSERT_TRUE(play.PlayOneCycle(*player, *enemy)) << "cycle " << cycles;
     EXPECT_FALSE(player->isDead()) << "cycle " << cycles << " missed";
-    EXPECT_GT(GameMgr::Instance()->curScore, before) << "cycle " << cycles << " hit nothing";
+    // A hit on the chest scores nothing by itself; it still costs a life.
+    EXPECT_TRUE(GameMgr::Instance()->curScore > before || enemy->Lives < livesBefore) << "cycle " << cycles << " hit nothing";
     if (enemy->aimed) ++kills;
     if (!firstKillSeen && enemy->aimed) {
       firstKillSeen = true;

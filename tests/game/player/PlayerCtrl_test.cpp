@@ -51,9 +51,10 @@ TEST(PlayerCtrl, RunsAlongZAtMoveSpeedAndStopsAtASectionUntilRunAgain) {
   scene.Run(0.6f);
   EXPECT_FLOAT_EQ(scene.player->transform().position().z, stoppedAt);
   EXPECT_FLOAT_EQ(scene.animator->GetFloat("Run"), 0);
-  // Only the yaw turns, to the rest yaw; pitch and roll stay.
+  // The weapon turns to its rest pose: the yaw to minRotateY, pitch and roll as at start-up
+  // (not as the last shot left them).
   const Vec3 e = scene.player->weapon->localEulerAngles();
-  EXPECT_NEAR(e.x, 5, 0.01f);
+  EXPECT_NEAR(e.x, 0, 0.01f);
   EXPECT_NEAR(e.y, 360 - 23, 0.01f);
   EXPECT_NEAR(e.z, 0, 0.01f);
 
