@@ -3,8 +3,8 @@
 // keeps each standing enemy under the ray, whether he lies inside the sweep with a margin
 // at its ends, and whether the up-and-down sweep from there crosses his head and chest.
 // The bot plays each level through; every stop is read once, as the runner first stands
-// there with the weapon at rest. Prints one line per enemy and the shortest cue; the
-// goal is half a second or more for every enemy (bench/README.md).
+// there with the weapon at rest. Prints a markdown table, a row per enemy, and the
+// shortest cue; the goal is half a second or more for every enemy (bench/README.md).
 //
 //   build/bench/cue_length_bench [CONTENT_DIR] [LEVELS]
 #include <cstdio>
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   const int levels = argc > 2 ? std::atoi(argv[2]) : 5;
   float shortest = 1e9f;
   int unreached = 0;
-  std::printf("%-5s %-4s %-20s %-14s %6s %13s %8s %8s %6s %5s %5s\n", "level", "stop", "section", "enemy", "pitch", "yaw", "lit deg",
-              "lit s", "inArc", "head", "chest");
+  std::printf("| level | stop | section | enemy | yaw (deg) | lit (deg) | lit per pass (real s) | in the arc | head | chest |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   for (int level = 0; level < levels; ++level) {
     World world;
     Prefs::OpenInMemory();
@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
       if (here != nullptr && here != surveyed && app::AtRestAtAStop(*player)) {
         surveyed = here;
         for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kMarginDeg)) {
-          std::printf("%-5d %-4d %-20s %-14s %6.1f %6.1f..%5.1f %8.2f %8.2f %6s %5s %5s\n", level, here->SectionNumber,
-                      here->gameObject().name.c_str(), r.enemy.c_str(), r.restPitch, r.yawFrom, r.yawTo, r.litDeg, r.litSec, r.inArc ? "yes" : "NO",
-                      r.head ? "yes" : "NO", r.chest ? "yes" : "NO");
+          std::printf("| %d | %d | %s | %s | %.1f to %.1f | %.2f | %.2f | %s | %s | %s |\n", level, here->SectionNumber,
+                      here->gameObject().name.c_str(), r.enemy.c_str(), r.yawFrom, r.yawTo, r.litDeg, r.litSec,
+                      r.inArc ? "yes" : "NO", r.head ? "yes" : "NO", r.chest ? "yes" : "NO");
           if (r.litSec < shortest) shortest = r.litSec;
           unreached += r.Reached() ? 0 : 1;
         }
@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
     if (!mgr->levelWon()) std::printf("level %d: the bot did not win it in %.0f s\n", level, kLevelLimitSec);
     Ads::Set(nullptr);
   }
-  std::printf("shortest cue %.2f s; %d enemies out of reach\n", shortest, unreached);
+  std::printf("\nshortest cue %.2f s; %d enemies out of reach\n", shortest, unreached);
   return unreached == 0 ? 0 : 2;
 }
