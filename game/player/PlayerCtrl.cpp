@@ -36,6 +36,7 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
       .Add("minRotateY", &PlayerCtrl::minRotateY)
       .Add("maxRotateY", &PlayerCtrl::maxRotateY)
       .Add("weapon", &PlayerCtrl::weapon)
+      .Add("restTurnSec", &PlayerCtrl::restTurnSec)
       .Add("myCam", &PlayerCtrl::myCam)
       .Add("postVolume", &PlayerCtrl::postVolume)
       .Add("deadEyeColor", &PlayerCtrl::deadEyeColor)
@@ -130,7 +131,7 @@ void PlayerCtrl::OnEnteredSection() {
   const Vec3 e = QuatToEuler(weaponStartLocalRotation);
   weaponStartRotEuler = Vec3{e.x, minRotateY, e.z};
   rotateTweenX.Kill();
-  rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed));
+  rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, restTurnSec > 0 ? restTurnSec : rotSpeed));
 }
 
 void PlayerCtrl::RunAgain() {

@@ -47,6 +47,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   float minRotateY = -23;  // degrees of yaw at rest (and one end of the sideways sweep)
   float maxRotateY = 23;   // degrees of yaw at the other end of the sideways sweep
   Ref<Transform> weapon;   // the pivot the sweeps turn; its first child points along the aim
+  // Seconds of the weapon's turn to its rest pose at a stop and after the shots; 0: rotSpeed.
+  // Short, so that the first press of a cycle finds the weapon at rest and sweeps the whole arc.
+  float restTurnSec = 0;
 
   // Visual Effects
   Ref<Camera> myCam;

@@ -341,7 +341,9 @@ void PlayerCtrl::DeadEye(bool state) {
   countTapps = 0;
   ReleaseFrozenTweens();
   weaponStartRotEuler.y = minRotateY;
-  if (Transform* pivot = weapon.Get()) rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, rotSpeed));
+  if (Transform* pivot = weapon.Get()) {
+    rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, restTurnSec > 0 ? restTurnSec : rotSpeed));
+  }
   shootTargets = false;
 }
 
