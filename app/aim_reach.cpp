@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
 #include "game/enemies/EnemyScript.h"
+#include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
 #include "game/player/PlayerCtrl.h"
 
@@ -38,9 +39,7 @@ struct RayModel {
 // The enemy whose part the ray hits first, and that part; null when none.
 const EnemyScript* Hit(const PlayerCtrl& player, const RayModel& model, float pitch, float yaw, const Transform** part) {
   RaycastHit hit;
-  if (!Physics::Raycast(model.origin, model.Along(pitch, yaw), hit, PlayerCtrl::kMarkRayLength, player.layerMask)) {
-    return nullptr;
-  }
+  if (!player.AimHit(model.origin, model.Along(pitch, yaw), hit)) return nullptr;
   if (hit.transform == nullptr || !hit.transform->CompareTag("Target")) return nullptr;
   if (part != nullptr) *part = hit.transform;
   return hit.transform->GetComponentInParent<EnemyScript>();
@@ -54,6 +53,30 @@ bool AtRestAtAStop(const PlayerCtrl& player) {
   if (player.moveSpeed > 0 || player.isDead() || player.aiming || player.deadeye || player.tapCount() != 0) return false;
   const Transform* pivot = player.weapon.Get();
   return pivot != nullptr && std::abs(Signed(pivot->localEulerAngles().y) - Signed(player.minRotateY)) < 0.05f;
+}
+
+const SectionData* StopWatcher::Next(const PlayerCtrl& player) {
+  constexpr int kSettledFrames = 20;
+  constexpr int kMostWaitFrames = 600;
+  const SectionData* here = GameMgr::CurrentSectionData.Get();
+  holding_ = false;
+  if (here == nullptr || here == read_ || player.moveSpeed > 0 || player.isDead()) {
+    stillFrames_ = waitedFrames_ = 0;
+    return nullptr;
+  }
+  if (player.aiming || player.deadeye || ++waitedFrames_ > kMostWaitFrames) {
+    read_ = here;  // someone pressed first, or it never settled: this stop goes unread
+    return nullptr;
+  }
+  holding_ = true;
+  const Transform* pivot = player.weapon.Get();
+  const Quat pose = pivot != nullptr && pivot->parent() != nullptr ? pivot->parent()->rotation() : Quat{1, 0, 0, 0};
+  stillFrames_ = AtRestAtAStop(player) && std::abs(glm::dot(pose, lastPose_)) > 0.999999f ? stillFrames_ + 1 : 0;
+  lastPose_ = pose;
+  if (stillFrames_ < kSettledFrames) return nullptr;
+  read_ = here;
+  holding_ = false;
+  return here;
 }
 
 std::vector<EnemyReach> SurveyStop(const PlayerCtrl& player, const SectionData& section, float marginDeg) {

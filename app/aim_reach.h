@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/math.h"
+
 namespace qd {
 class PlayerCtrl;
 class SectionData;
@@ -34,5 +36,23 @@ struct EnemyReach {
 
 // The weapon stands at its rest yaw in a section with enemies, and no aim runs.
 [[nodiscard]] bool AtRestAtAStop(const PlayerCtrl& player);
+
+// Finds the moments to read each stop of a play once: the runner stands in a section it has
+// not been read in, the weapon rests and the body's pose has settled (the run's lean gone).
+// Call before every frame; while holding() the caller keeps the player's input back (a
+// press would start the aim before the stop is read).
+class StopWatcher {
+ public:
+  // The section to read now, or null.
+  [[nodiscard]] const SectionData* Next(const PlayerCtrl& player);
+  [[nodiscard]] bool holding() const { return holding_; }
+
+ private:
+  const SectionData* read_ = nullptr;
+  bool holding_ = false;
+  int stillFrames_ = 0;
+  int waitedFrames_ = 0;
+  Quat lastPose_{1, 0, 0, 0};
+};
 
 }  // namespace qd::app

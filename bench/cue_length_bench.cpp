@@ -58,11 +58,9 @@ int main(int argc, char** argv) {
     const GameMgr* mgr = world.FindObjectOfType<GameMgr>();
     const PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
     if (mgr == nullptr || player == nullptr) return 1;
-    const SectionData* surveyed = nullptr;
+    app::StopWatcher stops;
     for (float t = 0; t < kLevelLimitSec && !mgr->levelWon(); t += kFrameSec) {
-      const SectionData* here = GameMgr::CurrentSectionData.Get();
-      if (here != nullptr && here != surveyed && app::AtRestAtAStop(*player)) {
-        surveyed = here;
+      if (const SectionData* here = stops.Next(*player)) {
         for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kMarginDeg)) {
           std::printf("| %d | %d | %s | %s | %.1f to %.1f | %.2f | %.2f | %s | %s | %s |\n", level, here->SectionNumber,
                       here->gameObject().name.c_str(), r.enemy.c_str(), r.yawFrom, r.yawTo, r.litDeg, r.litSec,
@@ -71,7 +69,7 @@ int main(int argc, char** argv) {
           unreached += r.Reached() ? 0 : 1;
         }
       }
-      bot.BeforeFrame();
+      if (!stops.holding()) bot.BeforeFrame();
       world.Tick(kFrameSec);
     }
     if (!mgr->levelWon()) std::printf("level %d: the bot did not win it in %.0f s\n", level, kLevelLimitSec);

@@ -143,6 +143,11 @@ void ExlpodeMe::ShowSmokePuff(const GameObject& smoke, Transform& piece) {
       break;
     }
   }
+  if (puff == nullptr && !smokePuffs_.empty()) {
+    // Every puff is still smoking (a second blast soon after the first): the one shown
+    // longest ago moves to the new piece, so that play makes no new objects.
+    puff = smokePuffs_[nextStolenPuff_++ % smokePuffs_.size()].Get();
+  }
   if (puff == nullptr) {
     puff = &world().Instantiate(smoke, &piece);
     smokePuffs_.emplace_back(puff);

@@ -64,6 +64,7 @@ class ExlpodeMe final : public Component {
   std::vector<Vec3> startPositions_;  // world, before the first blast
   std::vector<Quat> startRotation_;   // world, before the first blast
   std::vector<Ref<GameObject>> smokePuffs_;  // made by earlier blasts; hidden when not smoking
+  size_t nextStolenPuff_ = 0;                // the puff taken when none is free
   bool bombHasExploded_ = false;
 };
 

@@ -55,7 +55,7 @@ void AimSight::LateUpdate() {
     return;
   }
   RaycastHit hit;
-  const bool struck = Physics::Raycast(origin, direction, hit, PlayerCtrl::kMarkRayLength, aimer->layerMask);
+  const bool struck = aimer->AimHit(origin, direction, hit);
   const Vec3 end = struck ? hit.point : origin + direction * PlayerCtrl::kMarkRayLength;
   if (LineRenderer* laser = line.Get()) {
     const Transform* from = muzzle.Get();

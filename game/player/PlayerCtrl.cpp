@@ -46,6 +46,7 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
       .Add("aimTime", &PlayerCtrl::aimTime)
       .Add("slowMotionScale", &PlayerCtrl::slowMotionScale)
       .Add("vigneAmt", &PlayerCtrl::vigneAmt)
+      .Add("aimToleranceDeg", &PlayerCtrl::aimToleranceDeg)
       .Add("aiming", &PlayerCtrl::aiming)
       .Add("deadeye", &PlayerCtrl::deadeye)
       .Add("aimPrefab", &PlayerCtrl::aimPrefab)

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/post_process.h"
@@ -63,6 +64,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   float aimTime = 0;             // seconds of the zoom in and out
   float slowMotionScale = 0.5f;  // time scale while aiming
   float vigneAmt = 0.4f;         // vignette intensity while aiming
+  // Degrees around the aiming ray within which an enemy part still counts as under it (a
+  // few pixels on a phone), for the marks and for the laser's look; 0: the ray alone.
+  float aimToleranceDeg = 0;
 
   // Booleans
   bool aiming = false;
@@ -108,6 +112,11 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   // forward axis of its aiming child. False without a weapon.
   [[nodiscard]] bool MarkingRay(Vec3& origin, Vec3& rayDirection) const;
   static constexpr float kMarkRayLength = 50;  // world units
+  // What the aim is on along `rayDirection` from `origin`: the ray's nearest hit when it is
+  // a part tagged "Target" or "Bomb"; else, within aimToleranceDeg of it, the nearest such
+  // part that rays a little to each side, above and below meet (the laser ends there);
+  // else the ray's own hit. False when nothing at all is hit.
+  [[nodiscard]] bool AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const;
 
   void OnEnable() override;
   void OnDisable() override;

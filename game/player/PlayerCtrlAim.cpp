@@ -182,12 +182,39 @@ bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {
   return true;
 }
 
+bool PlayerCtrl::AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const {
+  auto markable = [](const RaycastHit& h) {
+    return h.transform != nullptr && (h.transform->CompareTag("Target") || h.transform->CompareTag("Bomb"));
+  };
+  const bool struck = Physics::Raycast(origin, rayDirection, hit, kMarkRayLength, layerMask);
+  if ((struck && markable(hit)) || !(aimToleranceDeg > 0)) return struck;
+  // Four rays at the tolerance's edge, and halfway there: the nearest part they meet.
+  const Vec3 side = glm::length(glm::cross(rayDirection, vec3::up)) > 1e-4f ? glm::normalize(glm::cross(rayDirection, vec3::up))
+                                                                          : vec3::right;
+  const Vec3 lift = glm::normalize(glm::cross(side, rayDirection));
+  RaycastHit best;
+  bool found = false;
+  for (const float share : {0.5f, 1.0f}) {
+    const float offset = std::tan(glm::radians(aimToleranceDeg * share));
+    for (const Vec3 turn : {side, -side, lift, -lift}) {
+      RaycastHit near;
+      if (!Physics::Raycast(origin, glm::normalize(rayDirection + turn * offset), near, kMarkRayLength, layerMask)) continue;
+      if (!markable(near) || (found && near.distance >= best.distance)) continue;
+      best = near;
+      found = true;
+    }
+    if (found) break;
+  }
+  if (found) hit = best;
+  return struck || found;
+}
+
 void PlayerCtrl::CastMarkingRay() {
   const Transform* pivot = weapon.Get();
   const Transform* barrel = targetWeaponChild.Get();
   if (pivot == nullptr || barrel == nullptr) return;
   RaycastHit hit;
-  const bool struck = Physics::Raycast(pivot->position(), barrel->forward(), hit, kMarkRayLength, layerMask);
+  const bool struck = AimHit(pivot->position(), barrel->forward(), hit);
   Image* r = reticle.Get();
   if (!deadeye && r != nullptr) r->color = Color::White();
   if (!struck || hit.transform == nullptr) return;

@@ -132,25 +132,25 @@ TEST(AutoplaySteadyPlay, AWholeLevelAfterWarmUpAllocatesNothingOfOurs) {
 #endif
   BotGame game(0);
   Happenings seen;
-  // Warm-up: levels 0 to 2 played to their end (the pools have grown to what play asks
-  // of them: level 2 holds the first big pile of ragdolls and bombs), and level 3 built
-  // and running to its first stop.
-  ASSERT_TRUE(game.PlayUntil([&] { return seen.solved == 3; }, 60 * 360));
+  // Warm-up: the five configured levels played to their end (the pools have grown to what
+  // each of them asks of play), and level 5, the first configuration again, built and
+  // running to its first stop.
+  ASSERT_TRUE(game.PlayUntil([&] { return seen.solved == 5; }, 60 * 600));
   const int enteredBefore = seen.entered;
   ASSERT_TRUE(game.PlayUntil([&] { return seen.entered > enteredBefore; }, 60 * 30));
   const int killsBefore = seen.kills;
 
   Count count;
   const long bulletBefore = game.bulletInFrames;
-  count.Over(game, [&] { return seen.solved < 4; }, 60 * 240);
+  count.Over(game, [&] { return seen.solved < 6; }, 60 * 240);
   const long bullet = game.bulletInFrames - bulletBefore;
-  ASSERT_EQ(seen.solved, 4) << "the bot did not solve level 3";
+  ASSERT_EQ(seen.solved, 6) << "the bot did not solve level 5";
   EXPECT_GT(seen.kills - killsBefore, 3);
   // None of ours, the boss's generated name included.
   EXPECT_EQ(count.allocations - bullet, 0) << count.framesAllocating << " of " << count.frames
                                            << " frames allocated\n" << count.where;
-  // Bullet's blocks are recycled from a stock that every new course tops up: level 3 holds
-  // more bodies at once than the levels before it, and still reaches no heap.
+  // Bullet's blocks are recycled from a stock that every new course tops up, and its arrays
+  // have grown to the busiest level's size: a level played again reaches no heap.
   EXPECT_EQ(bullet, 0) << "Bullet allocated " << bullet << " times";
 }
 

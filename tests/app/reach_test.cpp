@@ -125,11 +125,9 @@ TEST_P(ReachInPlay, EveryStandingEnemyAtEveryStop) {
     const PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
     ASSERT_NE(mgr, nullptr);
     ASSERT_NE(player, nullptr);
-    const SectionData* surveyed = nullptr;
+    app::StopWatcher stops;
     for (float t = 0; t < 400 && !mgr->levelWon(); t += kFrameSec) {
-      const SectionData* here = GameMgr::CurrentSectionData.Get();
-      if (here != nullptr && here != surveyed && app::AtRestAtAStop(*player)) {
-        surveyed = here;
+      if (const SectionData* here = stops.Next(*player)) {
         for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kReachMarginDeg)) {
           ++enemies;
           EXPECT_TRUE(r.Reached()) << here->gameObject().name << " (section " << here->SectionNumber << "), "
@@ -137,7 +135,7 @@ TEST_P(ReachInPlay, EveryStandingEnemyAtEveryStop) {
                                    << ", head " << r.head << ", chest " << r.chest;
         }
       }
-      bot.BeforeFrame();
+      if (!stops.holding()) bot.BeforeFrame();
       world.Tick(kFrameSec);
     }
     EXPECT_TRUE(mgr->levelWon()) << "the bot did not win it";

@@ -117,7 +117,7 @@ const Mistake kMistakes[] = {
      {{"templates/LevelConfig.json", "\"numOfSections\": 0,", "\"numOfSections\": 5000,"}},
      "LevelConfig", "templates/LevelConfig.json", "is outside 0 to 1000"},
     {"StillSweep",
-     {{"templates/Player.json", "\"rotSpeed\": 3.5", "\"rotSpeed\": 0"}},
+     {{"templates/Player.json", "\"rotSpeed\": 3.36", "\"rotSpeed\": 0"}},
      "Player", "templates/Player.json", "rotSpeed"},
 };
 
