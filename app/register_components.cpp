@@ -11,6 +11,7 @@
 #include "game/enemies/enemies_register.h"
 #include "game/flow/flow_register.h"
 #include "game/player/player_register.h"
+#include "game/scene/scene_register.h"
 #include "game/services/services_register.h"
 #include "game/ui/floating_text_register.h"
 #include "game/ui/menu_register.h"
@@ -38,6 +39,7 @@ void RegisterAllComponents() {
   RegisterMenuGameComponents();
   RegisterPlayerGameComponents();
   RegisterServicesGameComponents();
+  RegisterSceneGameRules();
 }
 
 }  // namespace qd::app

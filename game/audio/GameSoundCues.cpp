@@ -3,26 +3,25 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "game/audio/GameSound.h"
+#include "game/core/GameEvents.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
-#include "game/flow/SectionStop.h"
-#include "game/player/PlayerCtrl.h"
 
 namespace qd {
 
 void GameSoundCues::DescribeFields(FieldList<GameSoundCues>& /*f*/) {}
 
 void GameSoundCues::OnEnable() {
-  PlayerCtrl::OnPlayerDead.Add<&GameSoundCues::PlayerDied>(this);
-  SectionStop::OnEnteredSection.Add<&GameSoundCues::EnteredSection>(this);
-  GameMgr::OnLevelSolved.Add<&GameSoundCues::LevelSolved>(this);
+  PlayerEvents::OnPlayerDead.Add<&GameSoundCues::PlayerDied>(this);
+  SectionEvents::OnEnteredSection.Add<&GameSoundCues::EnteredSection>(this);
+  LevelEvents::OnLevelSolved.Add<&GameSoundCues::LevelSolved>(this);
   Clickable::OnAnyClick.Add<&GameSoundCues::Clicked>(this);
 }
 
 void GameSoundCues::OnDisable() {
-  PlayerCtrl::OnPlayerDead.Remove<&GameSoundCues::PlayerDied>(this);
-  SectionStop::OnEnteredSection.Remove<&GameSoundCues::EnteredSection>(this);
-  GameMgr::OnLevelSolved.Remove<&GameSoundCues::LevelSolved>(this);
+  PlayerEvents::OnPlayerDead.Remove<&GameSoundCues::PlayerDied>(this);
+  SectionEvents::OnEnteredSection.Remove<&GameSoundCues::EnteredSection>(this);
+  LevelEvents::OnLevelSolved.Remove<&GameSoundCues::LevelSolved>(this);
   Clickable::OnAnyClick.Remove<&GameSoundCues::Clicked>(this);
 }
 

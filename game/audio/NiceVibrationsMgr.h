@@ -9,7 +9,7 @@
 //   0 selection, 1 success, 2 warning, 3 failure, 4 light, 5 medium, 6 heavy impact.
 // With no fallback: a device without typed patterns plays nothing for them. While the
 // player has switched haptics off (GameSettings) no trigger calls the device at all.
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 

@@ -18,7 +18,7 @@
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 

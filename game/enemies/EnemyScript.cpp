@@ -15,9 +15,6 @@
 #include "game/flow/SectionData.h"
 #include "game/player/AimScript.h"
 #include "game/player/PlayerCtrl.h"
-#include "game/ui/FloatingText.h"
-#include "game/ui/MenuController.h"
-#include "game/ui/RandomNameGenerator.h"
 
 namespace qd {
 
@@ -68,13 +65,13 @@ void EnemyScript::DescribeFields(FieldList<EnemyScript>& f) {
 
 void EnemyScript::OnEnable() {
   StartCoroutine(ResetMe());
-  PlayerCtrl::OnPlayerMissedTarget.Add<&EnemyScript::OnPlayerMissed>(this);
-  PlayerCtrl::OnPlayerDead.Add<&EnemyScript::OnPlayerDied>(this);
+  PlayerEvents::OnPlayerMissedTarget.Add<&EnemyScript::OnPlayerMissed>(this);
+  PlayerEvents::OnPlayerDead.Add<&EnemyScript::OnPlayerDied>(this);
 }
 
 void EnemyScript::OnDisable() {
-  PlayerCtrl::OnPlayerMissedTarget.Remove<&EnemyScript::OnPlayerMissed>(this);
-  PlayerCtrl::OnPlayerDead.Remove<&EnemyScript::OnPlayerDied>(this);
+  PlayerEvents::OnPlayerMissedTarget.Remove<&EnemyScript::OnPlayerMissed>(this);
+  PlayerEvents::OnPlayerDead.Remove<&EnemyScript::OnPlayerDied>(this);
 }
 
 void EnemyScript::Awake() { FindBodies(); }
@@ -112,16 +109,7 @@ void EnemyScript::Start() {
   }
   if (IamTheBoss_) {
     if (SectionData* section = mySectionData_.Get()) Lives = section->BossLives;
-    if (MenuController* menu = MenuController::Instance()) {
-      // Drawn in play, once a level: one string kept across levels, with room for the longest name.
-      static std::string bossName = [] {
-        std::string room;
-        room.reserve(32);
-        return room;
-      }();
-      RandomNameGenerator::CreateNewName(bossName);
-      menu->BossSetName(bossName);
-    }
+    OnBossAppeared.Raise();
   }
   if (IsRagDoll) Ragdoll(false, transform());
 }
@@ -175,22 +163,18 @@ void EnemyScript::Ragdoll(bool state, Transform& point) {
     if (Animator* animator = anim_.Get()) animator->SetEnabled(false);
     aimed = true;
     killCounted_ = CompareTag("Enemy");
-    if (IamTheBoss_) {
-      if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
-    }
+    if (IamTheBoss_) OnBossBarDone.Raise();
     EnemyScript* const outer = dying_;
     dying_ = this;
     OnEnemyDead.Raise(IamTheBoss_);
     dying_ = outer;
   }
-  if (IamTheBoss_) {
-    if (MenuController* menu = MenuController::Instance()) menu->BossDecreaseCurLive(1);
-  }
+  if (IamTheBoss_) OnBossHit.Raise();
 }
 
 void EnemyScript::ShootPlayer() {
   if (AimScript* aim = aimingScript_.Get()) aim->Target = nullptr;
-  if (PlayerCtrl* player = PlayerCtrl::Instance()) player->Ragdoll(true);
+  PlayerEvents::OnPlayerShot.Raise();
 }
 
 void EnemyScript::CheckBodyPart(Transform& hittedTrans) {
@@ -209,10 +193,8 @@ void EnemyScript::CheckBodyPart(Transform& hittedTrans) {
   } else {
     return;
   }
-  if (GameMgr* game = GameMgr::Instance()) game->SetScore(points);
-  if (FloatingText* texts = FloatingText::instance.Get()) {
-    texts->InitializeScriptableText(textType, hittedTrans.position(), text);
-  }
+  OnPartScored.Raise(points);
+  FloatingTextEvents::OnTextAsked.Raise(textType, hittedTrans.position(), text);
 }
 
 void EnemyScript::OnPlayerMissed() {
@@ -243,9 +225,7 @@ void EnemyScript::OnPlayerMissed() {
 void EnemyScript::OnPlayerDied(bool obj) {
   if (!obj) return;
   StartCoroutine(ResetMe());
-  if (IamTheBoss_) {
-    if (MenuController* menu = MenuController::Instance()) menu->BossCanvasShow(false);
-  }
+  if (IamTheBoss_) OnBossBarDone.Raise();
 }
 
 Routine EnemyScript::ResetMe() {

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -26,7 +27,7 @@ class Rigidbody;
 class SectionData;
 class Transform;
 
-class EnemyScript final : public Component {
+class EnemyScript final : public Component, public EnemyEvents {
   QD_COMPONENT(EnemyScript)
 
  public:
@@ -38,8 +39,8 @@ class EnemyScript final : public Component {
   Ref<GameObject> muzzle;  // muzzle flash, shown for 1 second while firing
   Ref<GameObject> hitVfx;  // moved onto the part last hit and shown
 
-  // Raised when a ragdoll enemy's lives reach zero; true when it is the boss.
-  static inline GameEvent<bool> OnEnemyDead;
+  // Its events (OnEnemyDead, the boss bar's, the body-part scores) are those of
+  // EnemyEvents (game/core/GameEvents.h).
   // The enemy whose death OnEnemyDead is reporting, while its handlers run; else null.
   [[nodiscard]] static EnemyScript* Dying() { return dying_; }
 

@@ -13,7 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "game/audio/GameSound.h"
 #include "game/enemies/EnemyScript.h"
-#include "game/player/PlayerCtrl.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -46,9 +46,9 @@ void ExlpodeMe::DescribeFields(FieldList<ExlpodeMe>& f) {
       .Limit(0, 100);
 }
 
-void ExlpodeMe::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ExlpodeMe::ResetBomb>(this); }
+void ExlpodeMe::OnEnable() { PlayerEvents::OnPlayerReseted.Add<&ExlpodeMe::ResetBomb>(this); }
 
-void ExlpodeMe::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ExlpodeMe::ResetBomb>(this); }
+void ExlpodeMe::OnDisable() { PlayerEvents::OnPlayerReseted.Remove<&ExlpodeMe::ResetBomb>(this); }
 
 void ExlpodeMe::Awake() {
   // When the course is laid (its sections are active then), not when a section shows.

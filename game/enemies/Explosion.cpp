@@ -10,7 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/audio/GameSound.h"
-#include "game/ui/FloatingText.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -44,9 +44,7 @@ void Explosion::StartExplosion() {
     Rigidbody* body = collider->gameObject().GetComponent<Rigidbody>();
     if (body == nullptr) continue;
     const int damage = Random::Range(kMinDamage, kMaxDamage + 1);
-    if (FloatingText* texts = FloatingText::instance.Get()) {
-      texts->InitializeScriptableText(kDamageTextType, body->transform().position(), std::to_string(damage));
-    }
+    FloatingTextEvents::OnTextAsked.Raise(kDamageTextType, body->transform().position(), std::to_string(damage));
     body->AddExplosionForce(kPushPerMass * body->mass, centre, kPushRadius, kPushUpwards, ForceMode::Impulse);
   }
 }

@@ -3,13 +3,13 @@
 #include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "game/player/PlayerCtrl.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
-void ResetMyParts::OnEnable() { PlayerCtrl::OnPlayerReseted.Add<&ResetMyParts::ResetBomb>(this); }
+void ResetMyParts::OnEnable() { PlayerEvents::OnPlayerReseted.Add<&ResetMyParts::ResetBomb>(this); }
 
-void ResetMyParts::OnDisable() { PlayerCtrl::OnPlayerReseted.Remove<&ResetMyParts::ResetBomb>(this); }
+void ResetMyParts::OnDisable() { PlayerEvents::OnPlayerReseted.Remove<&ResetMyParts::ResetBomb>(this); }
 
 void ResetMyParts::Awake() { RecordParts(); }
 

@@ -6,15 +6,12 @@
 #include "engine/render/render_settings.h"
 #include "engine/services/ads.h"
 #include "engine/services/ads_system.h"
-#include "engine/ui/slider.h"
 #include "game/effects/ChangeColor.h"
 #include "game/effects/SetColor.h"  // the level records name colour setters
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/LevelConfigCheck.h"
 #include "game/flow/SectionStop.h"
 #include "game/player/PlayerCtrl.h"
-#include "game/ui/FloatingText.h"
-#include "game/ui/MenuController.h"
 
 namespace qd {
 
@@ -31,9 +28,8 @@ constexpr int kMaxSections = 1000;
 
 // A rising score text over the player.
 void ShowGainOverPlayer(std::string_view text) {
-  FloatingText* texts = FloatingText::instance.Get();
   const PlayerCtrl* player = PlayerCtrl::Instance();
-  if (texts != nullptr && player != nullptr) texts->InitializeScriptableText(0, player->transform().position(), text);
+  if (player != nullptr) FloatingTextEvents::OnTextAsked.Raise(0, player->transform().position(), text);
 }
 
 Color CurrentThemeFog() {
@@ -88,12 +84,16 @@ void GameMgr::OnEnable() {
   EnemyScript::OnEnemyDead.Add<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Add<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Add<&GameMgr::EnteredSection>(this);
+  EnemyScript::OnPartScored.Add<&GameMgr::PartScored>(this);
+  PlayerCtrl::OnRunFromStart.Add<&GameMgr::ResetActivation>(this);
 }
 
 void GameMgr::OnDisable() {
   EnemyScript::OnEnemyDead.Remove<&GameMgr::EnemyKilled>(this);
   PlayerCtrl::OnPlayerDead.Remove<&GameMgr::PlayerDied>(this);
   SectionStop::OnEnteredSection.Remove<&GameMgr::EnteredSection>(this);
+  EnemyScript::OnPartScored.Remove<&GameMgr::PartScored>(this);
+  PlayerCtrl::OnRunFromStart.Remove<&GameMgr::ResetActivation>(this);
 }
 
 void GameMgr::Start() {
@@ -103,7 +103,7 @@ void GameMgr::Start() {
 
   progress.LoadTotal();
   curScore = 0;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(progress.total());
+  OnScoreShown.Raise(progress.total());
   currentLevelNum = progress.LoadLevel(testingLevel);
   AdPacing::StartedAt(currentLevelNum);
 
@@ -114,21 +114,24 @@ void GameMgr::Start() {
 }
 
 void GameMgr::ShowLevelOnHud() {
-  if (MenuController* menu = MenuController::Instance()) {
-    // The start screen shows what is stored: the total and the level to play, numbered
-    // as on the HUD and the level-passed message.
-    menu->SetTotalScoreStart(progress.total());
-    menu->SetStartLevel(currentLevelNum);
-    menu->HUDSetLevel(currentLevelNum);
-    menu->SetFloorLevelColor(CurrentSectionColor.WallColor);
-    menu->HUDSetLevelProgressMax(static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1));
-  }
+  LevelShown shown;
+  shown.levelNum = currentLevelNum;
+  shown.totalScore = progress.total();
+  shown.wallColor = CurrentSectionColor.WallColor;
+  shown.progressMax = static_cast<float>(CurrentLevelData.numOfEnemiesLevel - 1);
+  OnLevelShown.Raise(shown);
 }
 
 // ---- the course ---------------------------------------------------------------------
 
+void GameMgr::SetLevelWon(bool won) {
+  if (levelSolvedStarted == won) return;
+  levelSolvedStarted = won;
+  OnLevelWon.Raise(won);
+}
+
 void GameMgr::CreateSection() {
-  levelSolvedStarted = false;
+  SetLevelWon(false);
   if (!builder.Build(currentLevelNum)) return;
   // A new course is a pause in play: the physics gets back its stock of memory for the
   // bodies this course will wake.
@@ -142,9 +145,7 @@ void GameMgr::ResetActivation() { builder.ResetActivation(); }
 
 void GameMgr::SetScore(int score) {
   curScore = LevelProgress::AddScore(curScore, score);
-  if (MenuController* menu = MenuController::Instance()) {
-    menu->UpdateHudScore(LevelProgress::AddScore(curScore, progress.total()));
-  }
+  OnScoreShown.Raise(LevelProgress::AddScore(curScore, progress.total()));
 }
 
 void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
@@ -172,19 +173,13 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   }
 
   if (CurrentLevelData.numOfEnemiesLevel <= 0 && !levelSolvedStarted) {
-    levelSolvedStarted = true;
+    SetLevelWon(true);
     StartCoroutine(LevelSolved());
   }
   UpdateLevelProgress();
 }
 
-void GameMgr::UpdateLevelProgress() {
-  MenuController* menu = MenuController::Instance();
-  if (menu == nullptr) return;
-  const Slider* bar = menu->hudLevelProgress.Get();
-  const float maximum = bar != nullptr ? bar->maxValue() : 0;
-  menu->HUDUpdateLevelProgress(LevelProgress::BarValue(maximum, CurrentLevelData.numOfEnemiesLevel));
-}
+void GameMgr::UpdateLevelProgress() { OnEnemiesLeft.Raise(CurrentLevelData.numOfEnemiesLevel); }
 
 Routine GameMgr::LevelSolved() {
   SaveData();
@@ -195,7 +190,7 @@ Routine GameMgr::LevelSolved() {
   // An advertisement holds the game (no game time passes while it shows); the message
   // comes once it is gone, so the player sees it for its whole time.
   while (Ads::Get().isShowingInterstitial()) co_await NextFrame{};
-  if (MenuController* menu = MenuController::Instance()) menu->ShowLevelPassMenu(currentLevelNum);
+  OnLevelPassed.Raise(currentLevelNum);
   OnLevelSolved.Raise();
   builder.TearDown();
   co_await WaitForSeconds{1.5f};
@@ -205,7 +200,7 @@ Routine GameMgr::LevelSolved() {
 void GameMgr::SaveData() {
   curScore = LevelProgress::AddScore(curScore, kLevelBonusPoints);
   progress.SaveSolved(curScore, currentLevelNum);
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(progress.total());
+  OnScoreShown.Raise(progress.total());
   ShowGainOverPlayer("100");
   AdPacing::LevelSaved();
 }
@@ -227,7 +222,7 @@ void GameMgr::PlayerDied(bool obj) {
     builder.RunnerAtStart();
   }
   curScore = 0;
-  if (MenuController* menu = MenuController::Instance()) menu->UpdateHudScore(progress.total());
+  OnScoreShown.Raise(progress.total());
   // Between a solved level's teardown and the next course there is nothing to count.
   if (!builder.empty()) CurrentLevelData.numOfEnemiesLevel = builder.levelTotal();
   UpdateLevelProgress();
@@ -237,10 +232,7 @@ void GameMgr::PlayerDied(bool obj) {
 void GameMgr::EnteredSection() {
   const SectionData* current = CurrentSectionData.Get();
   if (current != nullptr && current->CompareTag("BossSection")) {
-    if (MenuController* menu = MenuController::Instance()) {
-      menu->BossCanvasShow(true);
-      menu->BossInitLives(current->BossLives);
-    }
+    OnBossSectionEntered.Raise(current->BossLives);
   }
   if (current != nullptr) builder.RunnerStoppedAt(current->gameObject());
   StartCoroutine(builder.RestorePassedSections());

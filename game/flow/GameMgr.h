@@ -15,7 +15,8 @@
 #include "game/flow/AdPacing.h"
 #include "game/flow/CourseBuilder.h"
 #include "game/flow/LevelProgress.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/GameEvents.h"
+#include "game/core/MySingleton.h"
 #include "game/flow/SectionData.h"
 
 namespace qd {
@@ -57,15 +58,13 @@ struct LevelData {
   static void DescribeFields(FieldList<LevelData>& f);
 };
 
-class GameMgr final : public MySingleton<GameMgr> {
+// It tells the interface what changed through its events (LevelEvents).
+class GameMgr final : public MySingleton<GameMgr>, public LevelEvents {
   QD_COMPONENT(GameMgr)
 
  public:
   static constexpr std::string_view MaxPassedLevel_PPK = LevelProgress::MaxPassedLevel_PPK;
   static constexpr std::string_view GlobalScore_PPK = LevelProgress::GlobalScore_PPK;
-
-  // Three seconds after the last kill of a level.
-  static inline GameEvent<> OnLevelSolved;
 
   int testingLevel = 0;            // a level number to play instead of the stored one; 0: off
   bool deletePlayerPrefs = false;  // erase the whole preference store at start-up
@@ -119,6 +118,8 @@ class GameMgr final : public MySingleton<GameMgr> {
   void EnemyKilled(bool bossIsDead);
   void PlayerDied(bool obj);
   void EnteredSection();
+  void PartScored(int points) { SetScore(points); }
+  void SetLevelWon(bool won);
   void UpdateLevelProgress();
   void ShowLevelOnHud();
   Routine LevelSolved();

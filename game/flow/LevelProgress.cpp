@@ -50,8 +50,4 @@ void LevelProgress::SaveSolved(int levelScore, int levelNum) {
   Prefs::RaiseInt(MaxPassedLevel_PPK, NextLevel(levelNum), 0, kMaxLevelNum);
 }
 
-float LevelProgress::BarValue(float maximum, int enemiesLeft) {
-  return maximum - static_cast<float>(enemiesLeft - 1);
-}
-
 }  // namespace qd

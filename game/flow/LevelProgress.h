@@ -1,15 +1,17 @@
 #pragma once
 // What the player has won and where the player stands: the total score of every solved
 // level and the level to play, read from the preference store at start-up and saved when
-// a level is solved; and the level progress bar's reading. Owned by GameMgr.
+// a level is solved. Owned by GameMgr.
 #include <string_view>
+
+#include "game/core/SaveKeys.h"
 
 namespace qd {
 
 class LevelProgress {
  public:
-  static constexpr std::string_view MaxPassedLevel_PPK = "MaxPassedLevel";
-  static constexpr std::string_view GlobalScore_PPK = "GlobalScore";
+  static constexpr std::string_view MaxPassedLevel_PPK = kMaxPassedLevelKey;
+  static constexpr std::string_view GlobalScore_PPK = kGlobalScoreKey;
   // The saved numbers stay in these ranges, so no sum or next level can overflow.
   static constexpr int kMaxGlobalScore = 2'000'000'000;
   static constexpr int kMaxLevelNum = 1'000'000;
@@ -29,9 +31,6 @@ class LevelProgress {
   void SaveSolved(int levelScore, int levelNum);
 
   [[nodiscard]] int total() const { return globalScore_; }
-  // The progress bar's value with `enemiesLeft` to go, for a bar whose maximum is the
-  // level's total − 1: it shows the kills, full while one enemy is left.
-  [[nodiscard]] static float BarValue(float maximum, int enemiesLeft);
 
  private:
   int globalScore_ = 0;  // total of all solved levels

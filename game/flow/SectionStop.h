@@ -6,17 +6,17 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
 class SectionData;
 
-class SectionStop final : public Component {
+class SectionStop final : public Component, public SectionEvents {
   QD_COMPONENT(SectionStop)
 
  public:
-  // The player stopped in a section that still has enemies.
-  static inline GameEvent<> OnEnteredSection;
+  // Raises OnEnteredSection (SectionEvents, game/core/GameEvents.h).
 
   // At load: a trigger collider on the same object, which the player runs into.
   static void CheckContent(const SectionStop& self, ContentProblems& problems);

@@ -2,14 +2,12 @@
 
 #include "engine/core/component.h"
 #include "game/flow/GameMgr.h"
-#include "game/flow/SceneRules.h"
 #include "game/flow/SectionData.h"
 #include "game/flow/SectionStop.h"
 
 namespace qd {
 
 void RegisterFlowGameComponents() {
-  AddGameSceneRules();
   RegisterComponent<GameMgr>();
   RegisterComponent<SectionData>();
   RegisterComponent<SectionStop>();

@@ -9,7 +9,7 @@
 #include "engine/render/line_renderer.h"
 #include "game/audio/AudioManager.h"
 #include "game/enemies/Health.h"
-#include "game/ui/FloatingText.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -23,7 +23,7 @@ constexpr int kBigHitText = 2;
 constexpr int kMissText = 3;
 
 void ShowText(int type, Vec3 at, std::string_view text) {
-  if (FloatingText* texts = FloatingText::instance.Get()) texts->InitializeScriptableText(type, at, text);
+  FloatingTextEvents::OnTextAsked.Raise(type, at, text);
 }
 
 }  // namespace

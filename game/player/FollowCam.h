@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "engine/physics/rigidbody.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 

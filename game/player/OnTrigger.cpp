@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "game/ui/FloatingText.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -35,11 +35,10 @@ void OnTrigger::OnTriggerStay(Collider& other) {
   const auto end = std::to_chars(text + 1, text + sizeof text, n).ptr;
   const std::string_view number(text + 1, static_cast<size_t>(end - text - 1));
   const Vec3 at = other.transform().position();
-  FloatingText* texts = FloatingText::instance.Get();
-  if (texts != nullptr && heal) texts->InitializeScriptableText(kHealText, at, std::string_view(text, number.size() + 1));
-  if (texts != nullptr && damage) {
+  if (heal) FloatingTextEvents::OnTextAsked.Raise(kHealText, at, std::string_view(text, number.size() + 1));
+  if (damage) {
     text[0] = '-';
-    texts->InitializeScriptableText(kZoneDamageText, at, std::string_view(text, number.size() + 1));
+    FloatingTextEvents::OnTextAsked.Raise(kZoneDamageText, at, std::string_view(text, number.size() + 1));
   }
   timer = 0;
 }

@@ -11,8 +11,6 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
-#include "game/flow/GameMgr.h"
-#include "game/flow/SectionStop.h"
 #include "game/player/AimScript.h"
 
 namespace qd {
@@ -76,15 +74,19 @@ void PlayerCtrl::CheckContent(const PlayerCtrl& self, ContentProblems& problems)
 }
 
 void PlayerCtrl::OnEnable() {
-  SectionStop::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
-  EnemyScript::OnEnemyDead.Add<&PlayerCtrl::EnemyKilled>(this);
-  GameMgr::OnLevelSolved.Add<&PlayerCtrl::LevelSolved>(this);
+  SectionEvents::OnEnteredSection.Add<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyEvents::OnEnemyDead.Add<&PlayerCtrl::EnemyKilled>(this);
+  LevelEvents::OnLevelSolved.Add<&PlayerCtrl::LevelSolved>(this);
+  LevelEvents::OnLevelWon.Add<&PlayerCtrl::LevelWon>(this);
+  OnPlayerShot.Add<&PlayerCtrl::ShotByEnemy>(this);
 }
 
 void PlayerCtrl::OnDisable() {
-  SectionStop::OnEnteredSection.Remove<&PlayerCtrl::OnEnteredSection>(this);
-  EnemyScript::OnEnemyDead.Remove<&PlayerCtrl::EnemyKilled>(this);
-  GameMgr::OnLevelSolved.Remove<&PlayerCtrl::LevelSolved>(this);
+  SectionEvents::OnEnteredSection.Remove<&PlayerCtrl::OnEnteredSection>(this);
+  EnemyEvents::OnEnemyDead.Remove<&PlayerCtrl::EnemyKilled>(this);
+  LevelEvents::OnLevelSolved.Remove<&PlayerCtrl::LevelSolved>(this);
+  LevelEvents::OnLevelWon.Remove<&PlayerCtrl::LevelWon>(this);
+  OnPlayerShot.Remove<&PlayerCtrl::ShotByEnemy>(this);
 }
 
 void PlayerCtrl::Start() {
@@ -169,9 +171,9 @@ Routine PlayerCtrl::IResetPlayer(float _time) {
   ResetPlayer();
   // The runner runs at once: the sections it will cross must be in place before it gets
   // there, not only when the starting activation comes round again below.
-  if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
+  OnRunFromStart.Raise();
   co_await WaitForSeconds{kReactivateAfterSec};
-  if (GameMgr* level = GameMgr::Instance()) level->ResetActivation();
+  OnRunFromStart.Raise();
 }
 
 void PlayerCtrl::ResetPlayer() {

@@ -18,23 +18,19 @@
 #include "engine/render/post_process.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/GameEvents.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 
 class AimScript;
 
-class PlayerCtrl final : public MySingleton<PlayerCtrl> {
+class PlayerCtrl final : public MySingleton<PlayerCtrl>, public PlayerEvents {
   QD_COMPONENT(PlayerCtrl)
 
  public:
-  // true when an enemy's shot kills the player; false when the player stands again
-  // (at start-up and at every reset).
-  static inline GameEvent<bool> OnPlayerDead;
-  // At the end of every reset, after OnPlayerDead(false).
-  static inline GameEvent<> OnPlayerReseted;
-  // The shot was released with nothing marked.
-  static inline GameEvent<> OnPlayerMissedTarget;
+  // Its events (OnPlayerDead, OnPlayerReseted, OnPlayerMissedTarget, ...) are those of
+  // PlayerEvents (game/core/GameEvents.h).
 
   // Move
   Ref<Animator> anim;          // "Run" float, "Aim" bool, "Shoot" and "Won" triggers
@@ -155,6 +151,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl> {
   void OnEnteredSection();
   void EnemyKilled(bool bossIsDead);
   void LevelSolved();
+  void ShotByEnemy() { Ragdoll(true); }
+  void LevelWon(bool won) { levelWon_ = won; }
+  bool levelWon_ = false;  // the level's last enemy is down, until the next level is built
   Routine IResetPlayer(float _time);
 
   Vec3 direction{0, 0, 1};  // run direction in world space

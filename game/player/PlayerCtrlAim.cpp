@@ -14,9 +14,7 @@
 #include "game/audio/GameSound.h"
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
-#include "game/flow/GameMgr.h"
 #include "game/player/PlayerCtrl.h"
-#include "game/ui/MenuController.h"
 
 namespace qd {
 
@@ -93,7 +91,7 @@ void PlayerCtrl::DoCountTapps() {
     shootTargets = false;
     Haptic(&NiceVibrationsMgr::TriggerSelection);
     PlayGameSound(GameSound::kAimStart, transform().position());
-    if (MenuController* menu = MenuController::Instance()) menu->HideStartMenu();
+    OnAimStarted.Raise();
   } else if (n == 1) {
     rotateInX = false;
     rotateInY = true;
@@ -397,8 +395,7 @@ void PlayerCtrl::EndAim() {
 
 bool PlayerCtrl::TakesAimPresses() const {
   if (deadeye || playerIsDead || moveSpeed > 0) return false;
-  const GameMgr* level = GameMgr::InstanceIfAny();
-  return level == nullptr || !level->levelWon();
+  return !levelWon_;
 }
 
 void PlayerCtrl::ReleaseFrozenTweens() {

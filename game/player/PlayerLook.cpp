@@ -6,7 +6,7 @@
 #include "engine/core/scratch.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/flow/GameMgr.h"
+#include "game/core/SaveKeys.h"
 
 namespace qd {
 
@@ -59,7 +59,7 @@ void PlayerLook::CheckContent(const PlayerLook& self, ContentProblems& problems)
 }
 
 int PlayerLook::TotalScore() {
-  return std::clamp(Prefs::GetInt(GameMgr::GlobalScore_PPK, 0), 0, kMaxUnlockScore);
+  return std::clamp(Prefs::GetInt(kGlobalScoreKey, 0), 0, kMaxUnlockScore);
 }
 
 bool PlayerLook::Unlocked(int index) const {

@@ -4,7 +4,7 @@
 // for the scene ("fb_mobile_level_achieved"); no game code sends it.
 #include <string_view>
 
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "engine/services/consent_dialog.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 

@@ -4,8 +4,6 @@
 #include "game/services/FaceBookMgr.h"
 #include "game/services/GPDR.h"
 #include "game/services/GameAnal.h"
-#include "game/ui/ChangeSceneAsync.h"
-#include "game/ui/ChangeSceneAsyncImg.h"
 
 namespace qd {
 
@@ -13,8 +11,6 @@ void RegisterServicesGameComponents() {
   RegisterComponent<GPDR>();
   RegisterComponent<GameAnal>();
   RegisterComponent<FaceBookMgr>();
-  RegisterComponent<ChangeSceneAsyncImg>();
-  RegisterComponent<ChangeSceneAsync>();
 }
 
 }  // namespace qd

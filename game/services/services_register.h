@@ -1,6 +1,5 @@
 #pragma once
-// Makes the consent, analytics and social components, the loading screens and the
-// prototype weapons known to the content loader by name.
+// Makes the consent, analytics and social components known to the content loader by name.
 
 namespace qd {
 

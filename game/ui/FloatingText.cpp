@@ -22,8 +22,15 @@ void FloatingText::DescribeFields(FieldList<FloatingText>& f) {
 
 void FloatingText::Start() {
   if (!instance) instance = this;
+  FloatingTextEvents::OnTextAsked.Add<&FloatingText::TextAsked>(this);
   CreateParent();
   InitializePools();
+}
+
+void FloatingText::OnDestroy() { FloatingTextEvents::OnTextAsked.Remove<&FloatingText::TextAsked>(this); }
+
+void FloatingText::TextAsked(int listPosition, Vec3 pos, std::string_view msg) {
+  if (instance.Get() == this) InitializeScriptableText(listPosition, pos, msg);
 }
 
 void FloatingText::OnEnable() {

@@ -2,7 +2,11 @@
 // The floating-text manager: short texts that pop up over the game ("+50", damage
 // numbers, "miss"), each of a type whose style comes from the style list.
 //
-//   FloatingText::instance->InitializeScriptableText(0, player.position(), "+50");
+//   FloatingTextEvents::OnTextAsked.Raise(0, player.position(), "+50");  // from any folder
+//   FloatingText::instance->InitializeScriptableText(0, player.position(), "+50");  // within ui
+//
+// The event reaches the manager in `instance`, as a direct call would, whether it is
+// enabled or not.
 //
 // Texts come from pools, one per type, filled when the manager starts (`poolSize` each)
 // and grown by one whenever a type's texts are all in use; pools never shrink and texts
@@ -21,6 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/render/camera.h"
+#include "game/core/GameEvents.h"
 #include "game/ui/FloatingTextComponent.h"
 #include "game/ui/ScriptableTextTypeList.h"
 
@@ -57,8 +62,10 @@ class FloatingText final : public Component {
 
   void OnEnable() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  void TextAsked(int listPosition, Vec3 pos, std::string_view msg);
   void CreateParent();
   void InitializePools();
   // A free text of type `index`, made active; a new one when all are in use. -1 when no

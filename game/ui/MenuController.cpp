@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/ui/RandomNameGenerator.h"
 
 namespace qd {
 
@@ -161,6 +162,76 @@ Routine MenuController::FadeOut(float time, Ref<GameObject> go, Ref<CanvasGroup>
 }
 
 // ---- HUD ----------------------------------------------------------------------------------
+
+// ---- what the game tells the interface ----------------------------------------------
+
+void MenuController::OnEnable() {
+  LevelEvents::OnScoreShown.Add<&MenuController::ScoreShown>(this);
+  LevelEvents::OnLevelShown.Add<&MenuController::LevelShownOnHud>(this);
+  LevelEvents::OnEnemiesLeft.Add<&MenuController::EnemiesLeft>(this);
+  LevelEvents::OnBossSectionEntered.Add<&MenuController::BossSectionEntered>(this);
+  LevelEvents::OnLevelPassed.Add<&MenuController::LevelPassed>(this);
+  EnemyEvents::OnBossAppeared.Add<&MenuController::BossAppeared>(this);
+  EnemyEvents::OnBossHit.Add<&MenuController::BossHit>(this);
+  EnemyEvents::OnBossBarDone.Add<&MenuController::BossBarDone>(this);
+  PlayerEvents::OnAimStarted.Add<&MenuController::HideStartMenu>(this);
+}
+
+void MenuController::OnDisable() {
+  LevelEvents::OnScoreShown.Remove<&MenuController::ScoreShown>(this);
+  LevelEvents::OnLevelShown.Remove<&MenuController::LevelShownOnHud>(this);
+  LevelEvents::OnEnemiesLeft.Remove<&MenuController::EnemiesLeft>(this);
+  LevelEvents::OnBossSectionEntered.Remove<&MenuController::BossSectionEntered>(this);
+  LevelEvents::OnLevelPassed.Remove<&MenuController::LevelPassed>(this);
+  EnemyEvents::OnBossAppeared.Remove<&MenuController::BossAppeared>(this);
+  EnemyEvents::OnBossHit.Remove<&MenuController::BossHit>(this);
+  EnemyEvents::OnBossBarDone.Remove<&MenuController::BossBarDone>(this);
+  PlayerEvents::OnAimStarted.Remove<&MenuController::HideStartMenu>(this);
+}
+
+void MenuController::ScoreShown(int score) { UpdateHudScore(score); }
+
+void MenuController::LevelShownOnHud(const LevelShown& level) {
+  // The start screen shows what is stored: the total and the level to play, numbered
+  // as on the HUD and the level-passed message.
+  SetTotalScoreStart(level.totalScore);
+  SetStartLevel(level.levelNum);
+  HUDSetLevel(level.levelNum);
+  SetFloorLevelColor(level.wallColor);
+  HUDSetLevelProgressMax(level.progressMax);
+}
+
+void MenuController::EnemiesLeft(int enemies) {
+  // With a maximum of the level's total − 1 the bar shows the kills, full while one enemy
+  // is left.
+  const Slider* bar = hudLevelProgress.Get();
+  const float maximum = bar != nullptr ? bar->maxValue() : 0;
+  HUDUpdateLevelProgress(maximum - static_cast<float>(enemies - 1));
+}
+
+void MenuController::BossSectionEntered(int bossLives) {
+  BossCanvasShow(true);
+  BossInitLives(bossLives);
+}
+
+void MenuController::LevelPassed(int levelNum) { ShowLevelPassMenu(levelNum); }
+
+void MenuController::BossAppeared() {
+  // Drawn in play, once a level: one string kept across levels, with room for the longest name.
+  static std::string bossName = [] {
+    std::string room;
+    room.reserve(32);
+    return room;
+  }();
+  RandomNameGenerator::CreateNewName(bossName);
+  BossSetName(bossName);
+}
+
+void MenuController::BossHit() { BossDecreaseCurLive(1); }
+
+void MenuController::BossBarDone() { BossCanvasShow(false); }
+
+// ---- HUD ----------------------------------------------------------------------------
 
 void MenuController::UpdateHudScore(int score) {
   Text* label = hudScore.Get();

@@ -3,8 +3,9 @@
 // level-passed, character, settings and reward screens, the heads-up display (score,
 // level, progress), the boss bar, the combo texts and the fever meter.
 //
-// It has no per-frame logic. Every change starts with a call (from game code or from a
-// button of the scene, by method name) and is animated by two fade routines and tweens:
+// It has no per-frame logic. Every change starts with a call (from the interface's own
+// code or from a button of the scene, by method name), or with a game event that the
+// level, the player or an enemy raises (game/core/GameEvents.h), and is animated by two fade routines and tweens:
 //   FadeIn  (time, panel, group, done, delay): after `delay`, activates the panel and ramps
 //            the group's alpha 0 -> 1 over `time` seconds, then calls `done`;
 //   FadeOut (time, panel, group, done, delay): after `delay`, ramps 1 -> 0, deactivates the
@@ -22,7 +23,8 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
-#include "game/flow/MySingleton.h"
+#include "game/core/GameEvents.h"
+#include "game/core/MySingleton.h"
 
 namespace qd {
 
@@ -156,6 +158,18 @@ class MenuController : public MySingleton<MenuController> {
   std::string sb = "LEVEL {0} PASSED";  // run-time: the level-passed message, {0} the level
 
   friend struct MenuControllerProbe;  // the tests' view of the routines below
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // What the level, the player and the enemies tell the interface.
+  void ScoreShown(int score);
+  void LevelShownOnHud(const LevelShown& level);
+  void EnemiesLeft(int enemies);
+  void BossSectionEntered(int bossLives);
+  void LevelPassed(int levelNum);
+  void BossAppeared();
+  void BossHit();
+  void BossBarDone();
 
   // Timed routines, started on this controller at once by every caller.
   Routine FadeIn(float time, Ref<GameObject> go, Ref<CanvasGroup> canvasGrp, std::function<void()> onFinishEvent,

@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 #include "game/ui/AimHint.h"
+#include "game/ui/ChangeSceneAsync.h"
+#include "game/ui/ChangeSceneAsyncImg.h"
 #include "game/ui/CharacterMenu.h"
 #include "game/ui/ComboFever.h"
 #include "game/ui/MenuController.h"
@@ -17,6 +19,8 @@ void RegisterMenuGameComponents() {
   RegisterComponent<ComboFever>();
   RegisterComponent<PauseMenu>();
   RegisterComponent<SettingsToggle>();
+  RegisterComponent<ChangeSceneAsyncImg>();  // the loading screens
+  RegisterComponent<ChangeSceneAsync>();
 }
 
 }  // namespace qd

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the menu components known to the content loader by name.
+// Makes the menu components and the loading screens known to the content loader by name.
 
 namespace qd {
 

@@ -1,4 +1,4 @@
-#include "game/flow/MySingleton.h"
+#include "game/core/MySingleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/flow/SceneRules.h"
+#include "game/scene/SceneRules.h"
 
 #include <string>
 
