@@ -148,11 +148,11 @@ AudioClip SynthesizeClip(const SoundDesc& desc) {
   const double decaySamples = std::max(static_cast<double>(desc.decaySec), kMinEdgeSec) * rate;
 
   // Exponential glide: the same factor per sample, so pitch moves evenly to the ear.
-  const double startHz = desc.frequencyHz;
-  const double endHz = desc.endFrequencyHz > 0.0f ? desc.endFrequencyHz : desc.frequencyHz;
+  const double startHz = static_cast<double>(desc.frequencyHz);
+  const double endHz = static_cast<double>(desc.endFrequencyHz > 0.0f ? desc.endFrequencyHz : desc.frequencyHz);
   const double glidePerSample = std::pow(endHz / startHz, 1.0 / static_cast<double>(count - 1));
 
-  const double volume = desc.volume;
+  const double volume = static_cast<double>(desc.volume);
   NoiseGenerator noise(desc.name);
   double noiseFrom = noise.Next();
   double noiseTo = noise.Next();
