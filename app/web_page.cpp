@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ui/PauseMenu.h"
 
 namespace qd::app {
 namespace {
@@ -87,6 +88,19 @@ EMSCRIPTEN_KEEPALIVE const char* qd_scene() { return qd::SceneManager::ActiveSce
 
 // The game's time scale: below 1 while the player aims.
 EMSCRIPTEN_KEEPALIVE float qd_time_scale() { return qd::Time::timeScale(); }
+
+// The page's tab was hidden and is shown again (the page stopped the loop meanwhile): the
+// next frame sees the game return from the background.
+EMSCRIPTEN_KEEPALIVE void qd_returned_from_background() {
+  if (qd::World* world = qd::app::ShownWorld()) world->input().ReturnedFromBackground();
+}
+
+// 1 while the game stands paused with its pause panel up.
+EMSCRIPTEN_KEEPALIVE int qd_paused() {
+  qd::World* world = qd::app::ShownWorld();
+  const qd::PauseMenu* pause = world != nullptr ? world->FindObjectOfType<qd::PauseMenu>() : nullptr;
+  return pause != nullptr && pause->isPaused() ? 1 : 0;
+}
 
 // Frames run so far.
 EMSCRIPTEN_KEEPALIVE double qd_frames() { return static_cast<double>(qd::Time::frameCount()); }

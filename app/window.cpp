@@ -48,7 +48,10 @@ int RunWindowed(World& world, const WindowOptions& options) {
   // frames and the loop never returns here: nothing may wait for a frame inside it.
   auto step = [&]() -> bool {
     if (!window->PumpEvents(world.input())) return false;
-    if (window->TakeShownAgain()) last = Clock::now();  // the time away is not the game's
+    if (window->TakeShownAgain()) {
+      last = Clock::now();  // the time away is not the game's
+      world.input().ReturnedFromBackground();
+    }
     if (window->hidden()) return true;                  // a hidden window pauses the game
     render.SetScreenSize(window->drawableWidth(), window->drawableHeight());
     if (options.beforeFrame) options.beforeFrame();

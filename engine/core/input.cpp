@@ -38,6 +38,7 @@ void Input::ClaimPointer() {
 void Input::EndFrame() {
   if (!pointerHeld_) claimed_ = false;
   pointerDown_ = pointerUp_ = false;
+  returned_ = false;
   previousPosition_ = pointerPosition_;
   for (KeyState& k : keys_) k.down = k.up = false;
 }

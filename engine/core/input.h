@@ -25,6 +25,9 @@ class Input {
   void PointerMove(Vec2 position);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // The game's window came back after it was hidden (minimised, its browser tab in the
+  // background): returnedFromBackground() is true for this frame.
+  void ReturnedFromBackground() { returned_ = true; }
 
   // Reading, as the game does: only presses that no widget claimed.
   [[nodiscard]] bool GetMouseButtonDown(int button) const { return button == 0 && pointerDown_ && !claimed_; }
@@ -34,6 +37,7 @@ class Input {
   [[nodiscard]] bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
   [[nodiscard]] bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
   [[nodiscard]] bool GetKey(Key key) const { return keys_[Index(key)].held; }
+  [[nodiscard]] bool returnedFromBackground() const { return returned_; }
 
   // ---- ownership (the interface's side) ----------------------------------------------
   // Takes the current press (one that is down, or went down or up in this frame) away
@@ -60,6 +64,7 @@ class Input {
 
   bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
   bool claimed_ = false;
+  bool returned_ = false;
   Vec2 pointerPosition_{0, 0};
   Vec2 previousPosition_{0, 0};
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};

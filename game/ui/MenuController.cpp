@@ -320,11 +320,13 @@ void MenuController::ShowStartMenu() {
   // the character screen closes over it, without a blink of the game between.
   const CanvasGroup* group = startCanvasGrp.Get();
   if (IsUp(startMenu) && group != nullptr && group->alpha >= 1) return;
+  startMenuLeaving_ = false;
   StartCoroutine(FadeIn(kStartFadeInSec, startMenu, startCanvasGrp, nullptr, 0));
 }
 
 void MenuController::HideStartMenu() {
   if (!IsUp(startMenu)) return;
+  startMenuLeaving_ = true;
   StartCoroutine(FadeOut(kQuickFadeOutSec, startMenu, startCanvasGrp, [this] { HUDMenuShow(); }, 0));
 }
 
@@ -351,6 +353,7 @@ void MenuController::HideLevelPassMenu(float timeSec, float delaySec) {
 
 void MenuController::ShowCharacterHideStart() {
   if (!IsUp(startMenu)) return;
+  startMenuLeaving_ = true;
   StartCoroutine(FadeOut(kQuickFadeOutSec, startMenu, startCanvasGrp, [this] { ShowCharacterMenu(); }, 0));
 }
 
@@ -383,6 +386,7 @@ bool MenuController::StartMenuUp() const { return IsUp(startMenu); }
 bool MenuController::CharacterMenuUp() const { return IsUp(CharacterGameObject); }
 bool MenuController::SettingsMenuUp() const { return IsUp(SettingsPanel); }
 bool MenuController::RewardUp() const { return IsUp(RewardPanel); }
+bool MenuController::StartMenuWaiting() const { return IsUp(startMenu) && !startMenuLeaving_; }
 
 void MenuController::HideReward() {
   StartCoroutine(FadeOut(kQuickFadeOutSec, RewardPanel, RewardPanelCanvasGrp, nullptr, 0));

@@ -91,6 +91,9 @@ class MenuController : public MySingleton<MenuController> {
   [[nodiscard]] bool RewardUp() const;
   // The character, settings or reward screen is up (over the game, taking its presses).
   [[nodiscard]] bool ScreenOverPlayUp() const { return CharacterMenuUp() || SettingsMenuUp() || RewardUp(); }
+  // The start screen is up and waits for the player: up, and not fading out for play or
+  // the character screen.
+  [[nodiscard]] bool StartMenuWaiting() const;
 
   // ---- combo and fever ----------------------------------------------------------------
   // A copy of the combo text at a random spot of the combo panel, in a random bright
@@ -131,6 +134,7 @@ class MenuController : public MySingleton<MenuController> {
   Ref<Image> BossFillimg;
 
  private:
+  bool startMenuLeaving_ = false;  // its fade-out has begun
   Ref<CanvasGroup> BossCanvasGrp;
   // COMBO
   Ref<GameObject> ComboBoxPanel;

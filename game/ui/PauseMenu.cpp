@@ -19,6 +19,7 @@ void PauseMenu::DescribeFields(FieldList<PauseMenu>& f) {
 
 void PauseMenu::Update() {
   if (world().input().GetKeyDown(Key::Escape)) BackKey();
+  if (world().input().returnedFromBackground() && !paused_ && !ServiceScreenUp() && InPlay()) Pause();
   if (GameObject* button = pauseButton.Get()) {
     const MenuController* menu = MenuController::Instance();
     const GameObject* hud = menu != nullptr ? menu->hudMenu.Get() : nullptr;
@@ -27,28 +28,34 @@ void PauseMenu::Update() {
   }
 }
 
+bool PauseMenu::ServiceScreenUp() {
+  if (const AdService* ads = Ads::TryGet(); ads != nullptr && ads->isShowingInterstitial()) return true;
+  const ConsentDialog* dialog = GPDR::consentDialog();
+  return dialog != nullptr && dialog->isShowing();
+}
+
+bool PauseMenu::InPlay() {
+  const MenuController* menu = MenuController::Instance();
+  return menu == nullptr || !(menu->ScreenOverPlayUp() || menu->StartMenuWaiting());
+}
+
 void PauseMenu::BackKey() {
-  if (const AdService* ads = Ads::TryGet(); ads != nullptr && ads->isShowingInterstitial()) return;
-  if (const ConsentDialog* dialog = GPDR::consentDialog(); dialog != nullptr && dialog->isShowing()) return;
+  if (ServiceScreenUp()) return;
   if (paused_) {
     Resume();
     return;
   }
   MenuController* menu = MenuController::Instance();
-  if (menu == nullptr) {
+  if (InPlay()) {
     Pause();
-    return;
-  }
-  if (menu->SettingsMenuUp()) {
+  } else if (menu->SettingsMenuUp()) {
     menu->HideSettingsMenu();
   } else if (menu->CharacterMenuUp()) {
     menu->HideCharacterShowStart();
   } else if (menu->RewardUp()) {
     menu->HideReward();
-  } else if (menu->StartMenuUp()) {
+  } else {  // the start screen
     QuitGame();
-  } else {
-    Pause();
   }
 }
 

@@ -7,6 +7,9 @@
 //   the settings, character or reward screen is up: it closes as its CLOSE button does;
 //   the start screen is up: the game quits (the run ends as when the window is closed);
 //   in play: the game pauses.
+// Coming back to the game after it was in the background (another app, a hidden browser
+// tab) pauses it too when it was in play, as the back key would: the player returns to the
+// pause panel, not into a running aim.
 // Paused, the game's time stands still (time scale 0; the scale it had comes back on
 // resume) and `pausePanel` is shown at once, without a fade (fades run on game time). The
 // panel is expected to cover the screen with widgets that take the presses; a press that
@@ -39,6 +42,11 @@ class PauseMenu final : public Component {
 
  private:
   void BackKey();
+  // True while an advertisement or the privacy dialog has the screen.
+  [[nodiscard]] static bool ServiceScreenUp();
+  // True in play: none of the menu's screens is up and waiting (a start screen fading out
+  // for play counts as play).
+  [[nodiscard]] static bool InPlay();
 
   float resumeTimeScale_ = 1;
   bool paused_ = false;

@@ -355,6 +355,38 @@ TEST_F(Screens, TheBackKeyPausesPlayResumesAndQuitsFromTheStartScreen) {
   EXPECT_TRUE(world->quitRequested());
 }
 
+TEST_F(Screens, ComingBackFromTheBackgroundPausesPlayButNotTheStartScreen) {
+  StartGame();
+  const PauseMenu* pause = world->FindObjectOfType<PauseMenu>();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(menu->StartMenuUp());
+  world->input().ReturnedFromBackground();
+  world->Tick(kFrame);
+  EXPECT_FALSE(pause->isPaused()) << "the start screen waits as it was";
+
+  // Mid-aim, the finger down on the second press when the game went away; the start
+  // screen is still fading out.
+  Tap(kGameArea);
+  world->Tick(kFrame);
+  ASSERT_TRUE(player->aiming);
+  ASSERT_TRUE(menu->StartMenuUp());
+  world->input().PointerDown(kGameArea);
+  world->Tick(kFrame);
+  const int taps = player->tapCount();
+  world->input().ReturnedFromBackground();
+  world->Tick(kFrame);
+  EXPECT_TRUE(pause->isPaused());
+  EXPECT_TRUE(Up("Pause", "PauseCanvas"));
+  EXPECT_EQ(world->time().timeScale, 0.0f);
+  world->input().PointerUp(kGameArea);
+  world->Tick(kFrame);
+  EXPECT_FALSE(world->input().returnedFromBackground()) << "for one frame only";
+  Tap(kGameArea);  // the panel takes it
+  Run(0.5f);
+  EXPECT_EQ(player->tapCount(), taps);
+  EXPECT_TRUE(pause->isPaused());
+}
+
 TEST_F(Screens, AnAdvertisementHoldsTheGameAndItsCloseIsNoPress) {
   StartGame();
   GameObject& services = world->CreateObject("Services");

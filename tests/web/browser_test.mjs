@@ -9,7 +9,7 @@
 // WebGL 2.
 // QD_WEB_SERVED is the folder the server serves and QD_WEB_BUILT the compiler's output: the
 // new-build test makes its build from the second into the first (and puts the old one back).
-// QD_WEB_ONLY=TEXT runs only the tests whose names hold TEXT.
+// QD_WEB_ONLY=REGEX runs only the tests whose names match (later ones may need earlier ones).
 import { createRequire } from 'node:module';
 import { strict as assert } from 'node:assert';
 import { execFileSync } from 'node:child_process';
@@ -23,7 +23,7 @@ const { chromium } = require('playwright-core');
 
 const base = process.argv[2];
 const smoke = process.argv.includes('--smoke');
-const only = process.env.QD_WEB_ONLY;  // runs only the steps whose names hold this text
+const only = process.env.QD_WEB_ONLY;
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 const browser = await chromium.launch({
@@ -33,7 +33,7 @@ const browser = await chromium.launch({
 
 let failures = 0;
 async function step(name, body) {
-  if (only && !name.includes(only)) return;
+  if (only && !new RegExp(only).test(name)) return;
   const start = Date.now();
   try {
     await body();
@@ -405,22 +405,34 @@ if (!smoke) {
     }
   });
 
-  await step('a hidden tab pauses the game; shown again it plays on', async () => {
+  await step('a hidden tab stops the game; back in play it comes up with the pause panel', async () => {
     const page = await open(context);
-    await firstFrame(page);
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     const frames = () => call(page, 'qd_frames');
+    await waitForScene(page, 'SampleScene');
+    await page.waitForTimeout(1500);
+    // Into play: the first press at the first stop starts the aim.
+    const deadline = Date.now() + 20000;
+    while ((await call(page, 'qd_time_scale')) >= 1 && Date.now() < deadline) {
+      await page.touchscreen.tap(195, 500);
+      await page.waitForTimeout(400);
+    }
+    assert.ok((await call(page, 'qd_time_scale')) < 1, 'in the aim');
+    assert.equal(await call(page, 'qd_paused'), 0);
     await setHidden(true);
     await page.waitForTimeout(200);
-    const paused = await frames();
+    const stopped = await frames();
     await page.waitForTimeout(800);
-    assert.equal(await frames(), paused, 'no frames while hidden');
+    assert.equal(await frames(), stopped, 'no frames while hidden');
     await setHidden(false);
     await page.waitForTimeout(800);
-    assert.ok((await frames()) > paused, 'frames again once shown');
+    assert.ok((await frames()) > stopped, 'frames again once shown');
+    assert.equal(await call(page, 'qd_paused'), 1, 'the pause panel is up');
+    assert.equal(await call(page, 'qd_time_scale'), 0, 'the game stands still');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
