@@ -51,12 +51,21 @@ const GameObject* ShownObject(const char* path) {
   return at != nullptr && at->gameObject().activeInHierarchy() ? &at->gameObject() : nullptr;
 }
 
-// The centre of the widget at `path` in drawable pixels from the bottom-left, while it is shown.
-bool WidgetCentre(const char* path, Vec2& centre) {
+// The screen rectangle of the widget at `path` in drawable pixels from the bottom-left,
+// while it is shown.
+bool WidgetRect(const char* path, Rect& out) {
   const GameObject* widget = ShownObject(path);
   const RectTransform* rect = widget != nullptr ? widget->GetComponent<RectTransform>() : nullptr;
   if (rect == nullptr) return false;
-  centre = rect->screenRect().center();
+  out = rect->screenRect();
+  return true;
+}
+
+// The centre of the widget at `path` in drawable pixels from the bottom-left, while it is shown.
+bool WidgetCentre(const char* path, Vec2& centre) {
+  Rect r;
+  if (!WidgetRect(path, r)) return false;
+  centre = r.center();
   return true;
 }
 
@@ -93,6 +102,18 @@ EMSCRIPTEN_KEEPALIVE float qd_time_scale() { return qd::Time::timeScale(); }
 // next frame sees the game return from the background.
 EMSCRIPTEN_KEEPALIVE void qd_returned_from_background() {
   if (qd::World* world = qd::app::ShownWorld()) world->input().ReturnedFromBackground();
+}
+
+// The widget at `path` (as for qd_widget_x) as "x y width height" in drawable pixels from
+// the bottom-left; empty while it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* qd_widget_rect(const char* path) {
+  static std::string answer;
+  answer.clear();
+  if (qd::Rect r; qd::app::WidgetRect(path, r)) {
+    answer = std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+             std::to_string(r.height);
+  }
+  return answer.c_str();
 }
 
 // 1 while the game stands paused with its pause panel up.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/register_components.h"
+#include "app/save_note.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
@@ -385,6 +386,40 @@ TEST_F(Screens, ComingBackFromTheBackgroundPausesPlayButNotTheStartScreen) {
   Run(0.5f);
   EXPECT_EQ(player->tapCount(), taps);
   EXPECT_TRUE(pause->isPaused());
+}
+
+// The screen rectangles of two widgets share some area.
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(Screens, TheUnsavedProgressNoteCoversNeitherPauseNorScoreAndATapHidesIt) {
+  for (const Vec2 screen : {Vec2{720, 1280}, Vec2{1170, 2532}, Vec2{1080, 1920}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    world.reset();
+    Prefs::Close();
+    Prefs::OpenInMemory();  // nothing lasts beyond the run
+    StartGame(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    app::AddSaveProblemNote(*world);
+    Tap(kGameArea);  // into play: the HUD and the pause button come up
+    Run(2);
+    const GameObject& band = At("Band", "Save Problem Note");
+    ASSERT_TRUE(band.activeInHierarchy());
+    ASSERT_TRUE(Up("PauseButton", "PauseCanvas"));
+    ASSERT_TRUE(Up("HUD/Score"));
+    const Rect note = Part<RectTransform>("Band", "Save Problem Note").screenRect();
+    EXPECT_GT(note.width * note.height, 0.0f);
+    EXPECT_FALSE(Overlap(note, Part<RectTransform>("PauseButton", "PauseCanvas").screenRect()));
+    EXPECT_FALSE(Overlap(note, Part<RectTransform>("HUD/Score").screenRect()));
+
+    const int taps = player->tapCount();
+    TapOn("Band", "Save Problem Note");
+    Run(0.5f);
+    EXPECT_FALSE(band.activeInHierarchy()) << "a tap hides it";
+    EXPECT_EQ(player->tapCount(), taps) << "the tap was the note's";
+    Run(1);
+    EXPECT_FALSE(band.activeInHierarchy()) << "and it stays hidden";
+  }
 }
 
 TEST_F(Screens, AnAdvertisementHoldsTheGameAndItsCloseIsNoPress) {

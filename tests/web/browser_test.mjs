@@ -458,16 +458,44 @@ if (!smoke) {
     await page.close();
   });
 
-  await step('where storage is refused the game plays with a note that progress is not kept', async () => {
+  await step('where storage is refused the game plays with a note clear of pause and score, which a tap hides', async () => {
     const refusing = await browser.newContext(phone);
     await refusing.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
-    const page = await open(refusing);
-    await firstFrame(page);
-    const note = await page.locator('#note').textContent();
-    assert.match(note, /progress is not kept/);
-    assert.equal(await page.locator('#note').isVisible(), true);
-    await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0, null, { timeout: 15000 });
-    await refusing.close();
+    try {
+      const page = await open(refusing);
+      await firstFrame(page);
+      const note = page.locator('#note');
+      assert.match(await note.textContent(), /progress is not kept/);
+      assert.equal(await note.isVisible(), true);
+      await page.waitForFunction(() => Module.ccall('qd_consent_accept_x', 'number', [], []) >= 0, null, { timeout: 15000 });
+      const at = await acceptButton(page);
+      await page.touchscreen.tap(at.x, at.y);
+      await waitForScene(page, 'SampleScene');
+      await page.waitForTimeout(1500);
+      await page.touchscreen.tap(195, 500);  // into play: the HUD comes up
+      // The widgets' rectangles in CSS pixels of the page (from the top-left).
+      const widget = (path) => page.evaluate((p) => {
+        const s = Module.ccall('qd_widget_rect', 'string', ['string'], [p]);
+        if (!s) return null;
+        const [x, y, w, h] = s.split(' ').map(Number);
+        const c = Module.canvas, box = c.getBoundingClientRect(), k = box.width / c.width;
+        return { x: box.left + x * k, y: box.top + (c.height - y - h) * k, width: w * k, height: h * k };
+      }, path);
+      let pause = null;
+      for (let i = 0; i < 30 && !pause; i++) { await page.waitForTimeout(200); pause = await widget('PauseCanvas/PauseButton'); }
+      const score = await widget('GameCanvas/HUD/Score');
+      assert.ok(pause && score, 'the pause button and the score are up');
+      const box = await note.boundingBox();
+      const apart = (a, b) => a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      assert.ok(apart(box, pause), `the note ${JSON.stringify(box)} is clear of "II" ${JSON.stringify(pause)}`);
+      assert.ok(apart(box, score), `the note ${JSON.stringify(box)} is clear of the score ${JSON.stringify(score)}`);
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await page.waitForTimeout(200);
+      assert.equal(await note.isVisible(), false, 'a tap hides the note');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await refusing.close();
+    }
   });
 
   await step('without WebGL 2 the page says so', async () => {
