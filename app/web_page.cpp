@@ -15,6 +15,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/player/PlayerCtrl.h"
+#include "game/ui/MenuController.h"
 #include "game/ui/PauseMenu.h"
 
 namespace qd::app {
@@ -114,6 +116,20 @@ EMSCRIPTEN_KEEPALIVE const char* qd_widget_rect(const char* path) {
              std::to_string(r.height);
   }
   return answer.c_str();
+}
+
+// 1 while the start screen is up and waits for its tap.
+EMSCRIPTEN_KEEPALIVE int qd_start_screen_up() {
+  qd::World* world = qd::app::ShownWorld();
+  const qd::MenuController* menu = world != nullptr ? world->FindObjectOfType<qd::MenuController>() : nullptr;
+  return menu != nullptr && menu->StartMenuWaiting() ? 1 : 0;
+}
+
+// 1 once a press would start the aim: the player stands at a stop and takes presses.
+EMSCRIPTEN_KEEPALIVE int qd_aim_possible() {
+  qd::World* world = qd::app::ShownWorld();
+  const qd::PlayerCtrl* player = world != nullptr ? world->FindObjectOfType<qd::PlayerCtrl>() : nullptr;
+  return player != nullptr && player->isActiveAndEnabled() && player->TakesAimPresses() ? 1 : 0;
 }
 
 // 1 while the game stands paused with its pause panel up.

@@ -26,4 +26,4 @@ python3 scripts/web-serve.py "$site" "$port" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 sleep 0.5
-QD_NODE_MODULES="$modules" node bench/web_budget.mjs "http://127.0.0.1:$port"
+QD_NODE_MODULES="$modules" node bench/web_budget.mjs "http://127.0.0.1:$port" "$@"

@@ -10,7 +10,7 @@ target_link_options(quickdraw PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_qd_saved_int,_qd_has_saved,_qd_saves_kept,_qd_scene,_qd_time_scale,_qd_frames,_qd_consent_accept_x,_qd_consent_accept_y,_qd_widget_x,_qd_widget_y,_qd_text,_qd_paused,_qd_returned_from_background,_qd_widget_rect"
+  "-sEXPORTED_FUNCTIONS=_main,_qd_saved_int,_qd_has_saved,_qd_saves_kept,_qd_scene,_qd_time_scale,_qd_frames,_qd_consent_accept_x,_qd_consent_accept_y,_qd_widget_x,_qd_widget_y,_qd_text,_qd_paused,_qd_returned_from_background,_qd_widget_rect,_qd_start_screen_up,_qd_aim_possible"
   "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall"
   # SDL's audio calls these helpers of emscripten's own library from its JavaScript (a
   # file, as their names start with a $ that the shell would eat).
