@@ -74,6 +74,36 @@ TEST_F(FloatingTextTest, InstanceIsTheFirstManagerToStartUntilItIsDestroyed) {
   EXPECT_EQ(FloatingText::instance.Get(), &third);
 }
 
+// The level, the player and the enemies ask for texts by event: it reaches the manager
+// callers use, hidden or not, as a call on FloatingText::instance would, and no other.
+TEST_F(FloatingTextTest, ATextAskedForByEventGoesToTheInstanceOnly) {
+  FloatingText& first = MakeManager("First");
+  FloatingTextEvents::OnTextAsked.Raise(0, {0, 0, 10}, "early");  // no manager has started
+  world.Tick(kFrameSec);
+  FloatingText& second = MakeManager("Second");
+  world.Tick(kFrameSec);
+  manager = &first;
+  EXPECT_EQ(ShownCount(0), 0);
+
+  FloatingTextEvents::OnTextAsked.Raise(1, {0, 0, 10}, "+30");
+  EXPECT_EQ(ShownCount(1), 1);
+  {
+    // Hidden, the instance still hears it (and declines, saying so); the other never does.
+    first.gameObject().SetActive(false);
+    LogCapture log;
+    FloatingTextEvents::OnTextAsked.Raise(1, {0, 0, 10}, "+10");
+    EXPECT_TRUE(log.Contains("'First' is inactive: '+10' not shown"));
+    first.gameObject().SetActive(true);
+  }
+  manager = &second;
+  EXPECT_EQ(ShownCount(1), 0);
+
+  world.Destroy(first.gameObject());
+  world.Tick(kFrameSec);
+  FloatingTextEvents::OnTextAsked.Raise(1, {0, 0, 10}, "+50");  // the instance is gone
+  EXPECT_EQ(ShownCount(1), 0);
+}
+
 TEST_F(FloatingTextTest, OnScreenStyleIgnoresSpawnPointOffsetAndScatter) {
   Setting<bool>(Style(1), "onScreen") = true;
   Setting<float>(Style(1), "xAxis") = 0.25f;
