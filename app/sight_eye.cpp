@@ -9,11 +9,11 @@ namespace {
 
 constexpr int kMotionSpan = 6;           // frames between the views compared for motion
 constexpr float kMovingAbove = 0.04f;    // share of the coarse picture changed over that span
-constexpr double kStillSec = 0.5;        // the view still this long: the runner stands
+constexpr double kStillSec = 0.35;       // the view still this long: the runner stands
 constexpr double kAimShowsSec = 0.6;     // after a first tap lands, the laser shows by then
 constexpr double kRetrySec = 1.0;        // an ignored tap is tried again after this
 constexpr double kLostSec = 0.6;         // the reticle gone this long: the aim is over
-constexpr double kAfterShotsSec = 1.0;   // a breath after the shots before the next aim
+constexpr double kAfterShotsSec = 0.4;   // a breath after the shots before the next aim
 constexpr double kRampSec = 0.3;         // the slow motion settles in this long after the tap
 constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sweep turned
 constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
@@ -88,8 +88,16 @@ void SightEye::TrackSweep(const SightView& view, double now) {
     }
     return;
   }
+  // Held at the screen's edge (its end off the screen), the reticle no longer shows where
+  // the laser points: the sweep is at its far end, or near it, all the while.
+  const float edge = 0.09f * static_cast<float>(view.width);
+  const bool atEdge = view.reticleAt.x < edge || view.reticleAt.x > static_cast<float>(view.width) - edge ||
+                      view.reticleAt.y < edge || view.reticleAt.y > static_cast<float>(view.height) - edge;
   const float ahead = (angle - extreme_) * static_cast<float>(heading_);
-  if (ahead > kAtExtremeDeg) {
+  if (atEdge) {
+    extremeTo_ = now;
+    retreatSince_ = -1;
+  } else if (ahead > kAtExtremeDeg) {
     extreme_ = angle;
     extremeFrom_ = extremeTo_ = now;
     retreatSince_ = -1;
@@ -267,16 +275,17 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
       }
-      // Before the sweep first turns: where an enemy stood at the last sweep here. One that
-      // stays lit longer than a reaction must be lit already when the tap is decided.
+      // Before the sweep first turns: where an enemy stood at the last sweep here, if he is
+      // lit already when the tap is decided (so he was wider than a reaction, and is there).
       const double known = NextRemembered(now + reactionSec_ - kHalfFrame, width);
       if (known >= 0 && known - reactionSec_ <= now + kHalfFrame && (view.onEnemy || 0.5 * width < reactionSec_ + 0.05)) {
         planned_ = known;
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "the laser nears where an enemy stood at the last sweep: stop it there");
       }
-      const double half = HalfPeriod();
-      if (now - sweepStart_ > (half > 0 ? kGiveUpSweeps * half : kGiveUpSweepSec)) {
+      // Two turns seen: the sweep's period is sure.
+      const double half = turns_.size() >= 2 ? HalfPeriod() : -1;
+      if (now - sweepStart_ > (half > 0 ? std::max(kGiveUpSweeps * half, kGiveUpSweepSec / 2) : kGiveUpSweepSec)) {
         planned_ = -1;
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "no enemy lit up for long: stop the sweep anyway");
@@ -290,15 +299,13 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
         Enter(Phase::Firing, now);
         return Tap(Centre(view), "a crosshair is on him: fire");
       }
+      // The reticle may go out of sight (behind the heads-up display) while the sweep goes
+      // on: the aim stays until this cycle's last tap.
       if (view.reticle) lastSeenAt_ = now;
-      if (now - lastAimAt_ > kLostSec) {
-        Enter(Phase::Watching, now);
-        return {};
-      }
-      // A whole up-and-down sweep (half again as slow as the sideways one, after a short
-      // pause) brought no part under the laser.
+      // A whole up-and-down sweep, there and back (each way half again as slow as the
+      // sideways one, after a short pause), brought no part under the laser.
       const double half = HalfPeriod();
-      const double wait = half > 0 ? 3.0 * 1.5 * half + 1.0 : 30.0;
+      const double wait = half > 0 ? 2 * 1.5 * half + 1.0 : 30.0;
       if (now - lastLandedSec > wait) {
         ++firedUnmarked_;
         Enter(Phase::Firing, now);
