@@ -175,11 +175,18 @@ TEST(SightEye, StartsOnAStillViewAndTimesTheSecondTapOntoTheEnemy) {
     still.width = kW;
     still.height = kH;
     double t = 0, landed = -1, tapAt = -1;
-    // The runner stands: nothing of the aim shows until the first tap lands.
-    for (; t < 3 && tapAt < 0; t += kFrame) {
-      if (eye.See(still, t, true, landed).tap) tapAt = t;
+    // The runner runs for a second (the whole picture slides), then stands: nothing of the
+    // aim shows until the first tap lands.
+    constexpr double kStandsAt = 1.0;
+    for (; t < 4 && tapAt < 0; t += kFrame) {
+      SightView v = still;
+      if (t < kStandsAt) {
+        for (size_t i = 0; i < v.grid.size(); ++i) v.grid[i] = Vec3{0.5f + 0.2f * std::sin(static_cast<float>(t * 20 + static_cast<double>(i))), 0.4f, 0.3f};
+      }
+      if (eye.See(v, t, true, landed).tap) tapAt = t;
     }
-    ASSERT_GE(tapAt, 0.5) << "no first tap on a still view, or one before it was still";
+    ASSERT_GE(tapAt, kStandsAt + 0.2) << "a first tap while the runner ran, or none";
+    ASSERT_LE(tapAt, kStandsAt + 1.0) << "the first tap came late on a still view";
     landed = tapAt + c.reactionSec;
     MadeUpSweep sweep{landed, c.half, c.litFrom, c.litTo};
     double second = -1;
