@@ -19,7 +19,6 @@ constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sw
 constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
 constexpr double kRetreatSec = 0.2;      // ... and stays backed off this long
 constexpr double kShortestLitSec = 0.05;
-constexpr double kRanSec = 1.0;          // the view moving this long: the runner ran on
 constexpr double kWideLitSec = 0.2;      // a lit span this long is an easy mark
 constexpr double kGiveUpSweepSec = 40;   // no enemy lit up in this long: tap anyway
 constexpr double kGiveUpSweeps = 5;      // ... or in this many half sweeps
@@ -53,8 +52,9 @@ void SightEye::TrackStillness(const SightView& view, double now) {
     recent_.erase(recent_.begin());
     recentAt_.erase(recentAt_.begin());
   }
-  if (static_cast<int>(recent_.size()) == kMotionSpan && SightReader::Motion(view, recent_.front()) > kMovingAbove) {
-    movedAt_ = now;
+  if (static_cast<int>(recent_.size()) == kMotionSpan) {
+    motion_ = SightReader::Motion(view, recent_.front());
+    if (motion_ > kMovingAbove) movedAt_ = now;
   }
   if (recent_.empty()) movedAt_ = now;
   recent_.push_back(view);
@@ -162,17 +162,6 @@ double SightEye::NextLit(double earliest, double& width) const {
   return pick.at;
 }
 
-double SightEye::NextRemembered(double earliest, double& width) const {
-  Pick pick;
-  if (turns_.empty()) {
-    for (const Remembered& r : remembered_) {
-      if (sweepStart_ + r.offset >= earliest) pick.Offer(sweepStart_ + r.offset, r.width);
-    }
-  }
-  width = pick.width;
-  return pick.at;
-}
-
 void SightEye::StartSweep(double now) {
   ++cycles_;
   sweepStart_ = now;
@@ -183,35 +172,6 @@ void SightEye::StartSweep(double now) {
   started_ = false;
   planned_ = -1;
   Enter(Phase::Sweeping, now);
-}
-
-void SightEye::Remember() {
-  // Each lit span as a time from the start along the first pass: the sweep starts at the
-  // far end from its first turn.
-  const double half = HalfPeriod();
-  auto offsetOf = [&](double t) {
-    if (turns_.empty()) return t - sweepStart_;  // still on the first pass
-    const double firstTurn = turns_.front();
-    double p = std::fmod(t - firstTurn, 2 * half);
-    if (p < 0) p += 2 * half;
-    return (firstTurn - sweepStart_) - std::min(p, 2 * half - p);
-  };
-  std::vector<Remembered> seen;
-  if (turns_.empty()) {
-    seen = remembered_;  // the first pass was timed from memory: what it knew still holds
-  } else {
-    rememberedHalf_ = half;
-  }
-  for (const LitSpan& span : lit_) seen.push_back(Remembered{offsetOf(0.5 * (span.from + span.to)), span.to - span.from});
-  // The one just shot is down: what was lit where the sweep stopped is left out.
-  const double stoppedOffset = planned_ >= 0 ? offsetOf(planned_) : -1;
-  remembered_.clear();
-  for (const Remembered& r : seen) {
-    if (stoppedOffset >= 0 && std::abs(r.offset - stoppedOffset) < std::max(0.3, r.width)) continue;
-    bool known = false;
-    for (const Remembered& k : remembered_) known = known || std::abs(k.offset - r.offset) < std::max(0.15, 0.5 * k.width);
-    if (!known) remembered_.push_back(r);
-  }
 }
 
 SightTap SightEye::See(const SightView& view, double now, bool handFree, double lastLandedSec) {
@@ -235,17 +195,8 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Watching:
       if (view.reticle && now >= nextTryAt_) {
         // The aim is on already (a tap of before): time the sweep from here.
-        remembered_.clear();
         StartSweep(now);
         return {};
-      }
-      // The runner ran on: what this stop showed is of no use at the next.
-      if (now - movedAt_ > 2.0 / 60) {
-        movingSince_ = -1;
-      } else if (movingSince_ < 0) {
-        movingSince_ = now;
-      } else if (now - movingSince_ > kRanSec) {
-        remembered_.clear();
       }
       if (!handFree || view.crosshairs > 0 || now < nextTryAt_ || now - movedAt_ < kStillSec) return {};
       Enter(Phase::Starting, now);
@@ -275,14 +226,6 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
         Enter(Phase::Marking, now);
         return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
       }
-      // Before the sweep first turns: where an enemy stood at the last sweep here, if he is
-      // lit already when the tap is decided (so he was wider than a reaction, and is there).
-      const double known = NextRemembered(now + reactionSec_ - kHalfFrame, width);
-      if (known >= 0 && known - reactionSec_ <= now + kHalfFrame && (view.onEnemy || 0.5 * width < reactionSec_ + 0.05)) {
-        planned_ = known;
-        Enter(Phase::Marking, now);
-        return Tap(Centre(view), "the laser nears where an enemy stood at the last sweep: stop it there");
-      }
       // Two turns seen: the sweep's period is sure.
       const double half = turns_.size() >= 2 ? HalfPeriod() : -1;
       if (now - sweepStart_ > (half > 0 ? std::max(kGiveUpSweeps * half, kGiveUpSweepSec / 2) : kGiveUpSweepSec)) {
@@ -295,7 +238,6 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Marking: {
       if (!handFree) return {};
       if (view.crosshairs > 0) {
-        Remember();
         Enter(Phase::Firing, now);
         return Tap(Centre(view), "a crosshair is on him: fire");
       }

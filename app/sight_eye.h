@@ -53,6 +53,8 @@ class SightEye {
   // Turns of the side-to-side sweep and lit spans seen in the current cycle.
   [[nodiscard]] int turnsSeen() const { return static_cast<int>(turns_.size()); }
   [[nodiscard]] int litSpansSeen() const { return static_cast<int>(lit_.size()); }
+  // The share of the picture that changed over the last few frames.
+  [[nodiscard]] float motion() const { return motion_; }
   // Why the last tap was made, for the screenshots of its decisions.
   [[nodiscard]] const char* lastReason() const { return reason_; }
 
@@ -69,11 +71,7 @@ class SightEye {
   // When the laser will next be on an enemy, seen from `earliest` on; < 0 when unknown.
   // `width` gets how long that enemy stays lit.
   [[nodiscard]] double NextLit(double earliest, double& width) const;
-  // The same from what the last sweep at this stop showed, before this one first turns.
-  [[nodiscard]] double NextRemembered(double earliest, double& width) const;
   void StartSweep(double now);
-  // After a cycle that marked: where the other enemies stood, as times from the sweep's start.
-  void Remember();
   // The half period of the side-to-side sweep as seen so far; < 0 before its first turn.
   [[nodiscard]] double HalfPeriod() const;
 
@@ -86,6 +84,7 @@ class SightEye {
   std::vector<SightView> recent_;
   std::vector<double> recentAt_;
   double movedAt_ = 0;
+  float motion_ = 0;
   double nextTryAt_ = 0;
 
   // The side-to-side sweep.
@@ -101,16 +100,7 @@ class SightEye {
   double retreatSince_ = -1;
   double lastSeenAt_ = 0;
   double planned_ = -1;        // when the second tap is meant to land
-  double plannedWidth_ = 0;
 
-  // What the last sweep at this stop showed: the enemies it lit, as times from its start
-  // along its first pass, and its half period. Forgotten once the runner runs.
-  struct Remembered {
-    double offset = 0, width = 0;
-  };
-  std::vector<Remembered> remembered_;
-  double rememberedHalf_ = -1;
-  double movingSince_ = -1;
 
   double lastAimAt_ = 0;        // when the reticle or a crosshair was last on the screen
 

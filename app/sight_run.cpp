@@ -91,10 +91,10 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
       const SightView view = reader.Read(frame);
       const SightTap tap = eye.See(view, now, hand.free(), hand.lastLandedSec());
       if (trace) {
-        std::fprintf(stderr, "sight %d %.3f phase %d reticle %d at %.0f,%.0f lit %d crosshairs %d advert %d turns %d spans %d\n",
+        std::fprintf(stderr, "sight %d %.3f phase %d reticle %d at %.0f,%.0f lit %d crosshairs %d advert %d turns %d spans %d motion %.3f\n",
                      frames, now, static_cast<int>(eye.phase()), view.reticle, static_cast<double>(view.reticleAt.x),
                      static_cast<double>(view.reticleAt.y), view.onEnemy, view.crosshairs, view.advert, eye.turnsSeen(),
-                     eye.litSpansSeen());
+                     eye.litSpansSeen(), static_cast<double>(eye.motion()));
       }
       if (tap.tap) {
         hand.Tap(tap.at, now);

@@ -136,8 +136,9 @@ SightView SightReader::Read(const PixelImage& frame) {
   }
   const float unit = std::min(static_cast<float>(frame.width) / kCanvasW, static_cast<float>(frame.height) / kCanvasH);
 
-  // The coarse picture: the 3D view between the heads-up display and the prompt line.
-  const int top = frame.height / 8, bottom = frame.height * 9 / 10;
+  // The coarse picture: the 3D view between the heads-up display and the prompt line (which
+  // pulses), so that only the scene's own motion counts.
+  const int top = frame.height / 4, bottom = frame.height * 78 / 100;
   for (int gy = 0; gy < SightView::kGridH; ++gy) {
     for (int gx = 0; gx < SightView::kGridW; ++gx) {
       const int x0 = gx * frame.width / SightView::kGridW, x1 = (gx + 1) * frame.width / SightView::kGridW;
@@ -180,12 +181,18 @@ SightView SightReader::Read(const PixelImage& frame) {
 float SightReader::Motion(const SightView& a, const SightView& b) {
   // The share of the picture that changed: the whole view slides while the runner runs,
   // while a standing one changes only where somebody moves.
-  int changed = 0;
-  for (size_t i = 0; i < a.grid.size(); ++i) {
-    const Vec3 d = glm::abs(a.grid[i] - b.grid[i]);
-    changed += d.x + d.y + d.z > kChangedCell ? 1 : 0;
+  // The runner's own figure (bottom middle) breathes and turns while he stands: left out.
+  int changed = 0, cells = 0;
+  for (int gy = 0; gy < SightView::kGridH; ++gy) {
+    for (int gx = 0; gx < SightView::kGridW; ++gx) {
+      if (gy >= SightView::kGridH / 2 && gx >= SightView::kGridW / 3 && gx < SightView::kGridW * 2 / 3) continue;
+      const size_t i = static_cast<size_t>(gy * SightView::kGridW + gx);
+      const Vec3 d = glm::abs(a.grid[i] - b.grid[i]);
+      changed += d.x + d.y + d.z > kChangedCell ? 1 : 0;
+      ++cells;
+    }
   }
-  return static_cast<float>(changed) / static_cast<float>(a.grid.size());
+  return static_cast<float>(changed) / static_cast<float>(cells);
 }
 
 }  // namespace qd::app
