@@ -44,7 +44,7 @@ class Animator final : public Component {
   float speed = 1;  // playback rate of the whole animator; 0 pauses, below 0 counts as 0
 
   static void DescribeFields(FieldList<Animator>& f) {
-    f.Add("controller", &Animator::controller).Add("speed", &Animator::speed);
+    f.Add("controller", &Animator::controller).Add("speed", &Animator::speed).Limit(0, 100);
   }
 
   [[nodiscard]] static constexpr int StringToHash(std::string_view name) { return HashAnimatorName(name); }

@@ -18,7 +18,7 @@ AudioBackend* BackendOf(const World& world) {
 }  // namespace
 
 void AudioSource::DescribeFields(FieldList<AudioSource>& f) {
-  f.Add("clip", &AudioSource::clip).Add("volume", &AudioSource::volume);
+  f.Add("clip", &AudioSource::clip).Add("volume", &AudioSource::volume).Limit(0, 1);
 }
 
 void AudioSource::Awake() {

@@ -173,6 +173,25 @@ bool FieldFiller::WithinLimits(const FieldDesc& field, const Json& v, const std:
       return false;
     }
   }
+  // A range on a vector (or a list of numbers or vectors) holds for each of its numbers.
+  const bool ranged = field.minValue > -std::numeric_limits<double>::infinity() ||
+                      field.maxValue < std::numeric_limits<double>::infinity();
+  if (ranged && v.is_array()) {
+    for (size_t i = 0; i < v.size() && i < kMaxListLength; ++i) {
+      const Json& e = v[i];
+      const bool inner = e.is_array();
+      for (size_t j = 0; j < (inner ? std::min<size_t>(e.size(), 4) : 1); ++j) {
+        const Json& n = inner ? e[j] : e;
+        if (!n.is_number()) continue;
+        const double value = n.get<double>();
+        if (value >= field.minValue && value <= field.maxValue) continue;
+        Error(pointer + "/" + std::to_string(i) + (inner ? "/" + std::to_string(j) : ""),
+              std::string(what) + ": " + DescribeJson(n) + " is outside " + NumberText(field.minValue) + " to " +
+                  NumberText(field.maxValue));
+        return false;
+      }
+    }
+  }
   if (v.is_array() && field.maxCount > 0 && v.size() > field.maxCount) {
     Error(pointer, std::string(what) + ": " + DescribeJson(v) + " is more than the " +
                        std::to_string(field.maxCount) + " it may hold");

@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -67,6 +68,15 @@ void detail::RegisterComponentType(const ComponentType& type) { Registry()[type.
 const ComponentType* FindComponentType(std::string_view name) {
   auto it = Registry().find(name);
   return it == Registry().end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentType*> RegisteredComponentTypes() {
+  std::vector<const ComponentType*> types;
+  types.reserve(Registry().size());
+  for (const auto& [name, type] : Registry()) types.push_back(type);
+  std::sort(types.begin(), types.end(),
+            [](const ComponentType* a, const ComponentType* b) { return a->name < b->name; });
+  return types;
 }
 
 }  // namespace qd

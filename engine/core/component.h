@@ -197,6 +197,8 @@ void RegisterComponent() {
   detail::RegisterComponentType(ComponentTypeOf<T>());
 }
 [[nodiscard]] const ComponentType* FindComponentType(std::string_view name);
+// Every class registered so far, by name.
+[[nodiscard]] std::vector<const ComponentType*> RegisteredComponentTypes();
 
 // ---- GameObject templates that need Component complete ---------------------------
 

@@ -7,7 +7,7 @@
 namespace qd {
 
 void Collider::DescribeFields(FieldList<Collider>& f) {
-  f.Add("isTrigger", &Collider::isTrigger).Add("center", &Collider::center);
+  f.Add("isTrigger", &Collider::isTrigger).Add("center", &Collider::center).Limit(-1000, 1000);
 }
 
 void Collider::OnEnable() { PhysicsSystem::Of(world()).scene().AddCollider(*this); }
@@ -22,7 +22,9 @@ Rigidbody* Collider::attachedRigidbody() const {
   return proxy_->body != nullptr ? proxy_->body->rigidbody : nullptr;
 }
 
-void BoxCollider::DescribeFields(FieldList<BoxCollider>& f) { f.AddBase<Collider>().Add("size", &BoxCollider::size); }
+void BoxCollider::DescribeFields(FieldList<BoxCollider>& f) {
+  f.AddBase<Collider>().Add("size", &BoxCollider::size).Limit(0, 1000);
+}
 
 ColliderShape BoxCollider::shape() const {
   ColliderShape s;
@@ -33,7 +35,7 @@ ColliderShape BoxCollider::shape() const {
 }
 
 void SphereCollider::DescribeFields(FieldList<SphereCollider>& f) {
-  f.AddBase<Collider>().Add("radius", &SphereCollider::radius);
+  f.AddBase<Collider>().Add("radius", &SphereCollider::radius).Limit(0, 1000);
 }
 
 ColliderShape SphereCollider::shape() const {
@@ -47,8 +49,11 @@ ColliderShape SphereCollider::shape() const {
 void CapsuleCollider::DescribeFields(FieldList<CapsuleCollider>& f) {
   f.AddBase<Collider>()
       .Add("radius", &CapsuleCollider::radius)
+      .Limit(0, 1000)
       .Add("height", &CapsuleCollider::height)
-      .Add("direction", &CapsuleCollider::direction);
+      .Limit(0, 1000)
+      .Add("direction", &CapsuleCollider::direction)
+      .Limit(0, 2);
 }
 
 ColliderShape CapsuleCollider::shape() const {

@@ -16,7 +16,11 @@ void Joint::CheckContent(const Joint& self, ContentProblems& problems) {
 }
 
 void Joint::DescribeFields(FieldList<Joint>& f) {
-  f.Add("connectedBody", &Joint::connectedBody).Add("anchor", &Joint::anchor).Add("axis", &Joint::axis);
+  f.Add("connectedBody", &Joint::connectedBody)
+      .Add("anchor", &Joint::anchor)
+      .Limit(-1000, 1000)
+      .Add("axis", &Joint::axis)
+      .Limit(-1, 1);
 }
 
 void Joint::OnEnable() { PhysicsSystem::Of(world()).scene().AddJoint(*this); }
@@ -34,16 +38,22 @@ bool Joint::isConnected() const {
 void CharacterJoint::DescribeFields(FieldList<CharacterJoint>& f) {
   f.AddBase<Joint>()
       .Add("swingAxis", &CharacterJoint::swingAxis)
+      .Limit(-1, 1)
       .Add("twistLimit", &CharacterJoint::twistLimit)
+      .Limit(-180, 180)
       .Add("swing1Limit", &CharacterJoint::swing1Limit)
-      .Add("swing2Limit", &CharacterJoint::swing2Limit);
+      .Limit(-180, 180)
+      .Add("swing2Limit", &CharacterJoint::swing2Limit)
+      .Limit(-180, 180);
 }
 
 void HingeJoint::DescribeFields(FieldList<HingeJoint>& f) {
   f.AddBase<Joint>()
       .Add("useLimits", &HingeJoint::useLimits)
       .Add("minLimit", &HingeJoint::minLimit)
-      .Add("maxLimit", &HingeJoint::maxLimit);
+      .Limit(-180, 180)
+      .Add("maxLimit", &HingeJoint::maxLimit)
+      .Limit(-180, 180);
 }
 
 }  // namespace qd

@@ -26,8 +26,11 @@ BodyProxy* Ready(Scene& scene, BodyProxy* proxy) {
 
 void Rigidbody::DescribeFields(FieldList<Rigidbody>& f) {
   f.Add("mass", &Rigidbody::mass)
+      .Limit(0, 100000)
       .Add("drag", &Rigidbody::drag)
+      .Limit(0, 1000)
       .Add("angularDrag", &Rigidbody::angularDrag)
+      .Limit(0, 1000)
       .Add("useGravity", &Rigidbody::useGravity)
       .Add("isKinematic", &Rigidbody::isKinematic);
 }

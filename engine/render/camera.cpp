@@ -10,8 +10,11 @@ namespace qd {
 
 void Camera::DescribeFields(FieldList<Camera>& f) {
   f.Add("fieldOfView", &Camera::fieldOfView)
+      .Limit(1, 179)
       .Add("nearClipPlane", &Camera::nearClipPlane)
+      .Limit(0.001, 1000)
       .Add("farClipPlane", &Camera::farClipPlane)
+      .Limit(0.01, 100000)
       .Add("backgroundColor", &Camera::backgroundColor);
 }
 

@@ -15,7 +15,7 @@ class Light final : public Component {
   bool shadows = true;  // casts shadows (when the quality settings allow them)
 
   static void DescribeFields(FieldList<Light>& f) {
-    f.Add("color", &Light::color).Add("intensity", &Light::intensity).Add("shadows", &Light::shadows);
+    f.Add("color", &Light::color).Add("intensity", &Light::intensity).Limit(0, 100).Add("shadows", &Light::shadows);
   }
 
   void OnEnable() override;

@@ -10,9 +10,12 @@ namespace qd {
 
 void LineRenderer::DescribeFields(FieldList<LineRenderer>& f) {
   f.Add("positions", &LineRenderer::positions)
+      .Limit(-10000, 10000)
       .Add("useWorldSpace", &LineRenderer::useWorldSpace)
       .Add("startWidth", &LineRenderer::startWidth)
+      .Limit(0, 100)
       .Add("endWidth", &LineRenderer::endWidth)
+      .Limit(0, 100)
       .Add("startColor", &LineRenderer::startColor)
       .Add("endColor", &LineRenderer::endColor);
 }

@@ -23,7 +23,7 @@ struct ParticleBurst {
   int count = 10;
   static constexpr std::string_view TypeName() { return "ParticleBurst"; }
   static void DescribeFields(FieldList<ParticleBurst>& f) {
-    f.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count).Limit(0, 10000);
+    f.Add("time", &ParticleBurst::time).Limit(0, 60).Add("count", &ParticleBurst::count).Limit(0, 10000);
   }
 };
 

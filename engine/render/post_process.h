@@ -32,7 +32,9 @@ struct VignetteSettings {
   static void DescribeFields(FieldList<VignetteSettings>& f) {
     f.Add("enabled", &VignetteSettings::enabled)
         .Add("intensity", &VignetteSettings::intensity)
+        .Limit(0, 1)
         .Add("smoothness", &VignetteSettings::smoothness)
+        .Limit(0, 1)
         .Add("color", &VignetteSettings::color);
   }
 };
@@ -54,7 +56,7 @@ class PostProcessVolume final : public Component {
   float weight = 1.0f;  // 0..1: how much of the effects shows
 
   static void DescribeFields(FieldList<PostProcessVolume>& f) {
-    f.Add("profile", &PostProcessVolume::sharedProfile).Add("weight", &PostProcessVolume::weight);
+    f.Add("profile", &PostProcessVolume::sharedProfile).Add("weight", &PostProcessVolume::weight).Limit(0, 1);
   }
 
   // The run-time profile, copied from sharedProfile on first use.

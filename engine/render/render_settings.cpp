@@ -29,8 +29,11 @@ void SceneRenderSettings::DescribeFields(FieldList<SceneRenderSettings>& f) {
       .Add("fogColor", &SceneRenderSettings::fogColor)
       .Add("fogMode", &SceneRenderSettings::fogMode)
       .Add("fogDensity", &SceneRenderSettings::fogDensity)
+      .Limit(0, 10)
       .Add("fogStartDistance", &SceneRenderSettings::fogStartDistance)
+      .Limit(0, 100000)
       .Add("fogEndDistance", &SceneRenderSettings::fogEndDistance)
+      .Limit(0, 100000)
       .Add("ambientLight", &SceneRenderSettings::ambientLight);
 }
 

@@ -13,9 +13,12 @@ namespace qd {
 
 void Canvas::DescribeFields(FieldList<Canvas>& f) {
   f.Add("referenceResolution", &Canvas::referenceResolution)
+      .Limit(1, 10000)
       .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Limit(0, 1)
       .Add("expand", &Canvas::expand)
       .Add("sortingOrder", &Canvas::sortingOrder)
+      .Limit(-32768, 32767)
       .Add("worldSpace", &Canvas::worldSpace);
 }
 

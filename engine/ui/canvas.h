@@ -65,6 +65,7 @@ class CanvasGroup final : public Component {
 
   static void DescribeFields(FieldList<CanvasGroup>& f) {
     f.Add("alpha", &CanvasGroup::alpha)
+        .Limit(0, 1)
         .Add("interactable", &CanvasGroup::interactable)
         .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   }

@@ -16,7 +16,7 @@ class Image final : public Graphic {
   float fillAmount = 1.0f;                // 0..1, horizontal from the left
 
   static void DescribeFields(FieldList<Image>& f) {
-    f.AddBase<Graphic>().Add("sprite", &Image::sprite).Add("fillAmount", &Image::fillAmount);
+    f.AddBase<Graphic>().Add("sprite", &Image::sprite).Add("fillAmount", &Image::fillAmount).Limit(0, 1);
   }
 
   void Populate(std::vector<UiQuad>& out, float pixelsPerUnit) override;

@@ -17,6 +17,7 @@ class Outline final : public Component {
   static void DescribeFields(FieldList<Outline>& f) {
     f.Add("effectColor", &Outline::effectColor)
         .Add("effectDistance", &Outline::effectDistance)
+        .Limit(-100, 100)
         .Add("useGraphicAlpha", &Outline::useGraphicAlpha);
   }
 };

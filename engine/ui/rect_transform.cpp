@@ -9,10 +9,15 @@ namespace qd {
 
 void RectTransform::DescribeFields(FieldList<RectTransform>& f) {
   f.Add("anchorMin", &RectTransform::anchorMin)
+      .Limit(-10, 10)
       .Add("anchorMax", &RectTransform::anchorMax)
+      .Limit(-10, 10)
       .Add("pivot", &RectTransform::pivot)
+      .Limit(-10, 10)
       .Add("anchoredPosition", &RectTransform::anchoredPosition_)
-      .Add("sizeDelta", &RectTransform::sizeDelta);
+      .Limit(-100000, 100000)
+      .Add("sizeDelta", &RectTransform::sizeDelta)
+      .Limit(-100000, 100000);
 }
 
 Rect RectTransform::parentRect() const {

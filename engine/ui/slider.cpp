@@ -8,8 +8,11 @@ namespace qd {
 void Slider::DescribeFields(FieldList<Slider>& f) {
   f.AddBase<Graphic>()
       .Add("minValue", &Slider::minValue_)
+      .Limit(-1000000, 1000000)
       .Add("maxValue", &Slider::maxValue_)
+      .Limit(-1000000, 1000000)
       .Add("value", &Slider::value_)
+      .Limit(-1000000, 1000000)
       .Add("wholeNumbers", &Slider::wholeNumbers_)
       .Add("fillRect", &Slider::fillRect)
       .Add("backgroundColor", &Slider::backgroundColor)

@@ -14,7 +14,9 @@ void Text::DescribeFields(FieldList<Text>& f) {
       .Add("fontSize", &Text::fontSize)
       .Limit(1, 400)
       .Add("alignment", &Text::alignment)
-      .Add("lineSpacing", &Text::lineSpacing);
+      .Limit(0, 1)
+      .Add("lineSpacing", &Text::lineSpacing)
+      .Limit(0, 10);
 }
 
 void Text::Layout(float pixelsPerUnit) {

@@ -8,7 +8,11 @@
 namespace qd {
 
 void EnemyGunfire::DescribeFields(FieldList<EnemyGunfire>& f) {
-  f.Add("tracer", &EnemyGunfire::tracer).Add("tracerSec", &EnemyGunfire::tracerSec).Add("chestHeight", &EnemyGunfire::chestHeight);
+  f.Add("tracer", &EnemyGunfire::tracer)
+      .Add("tracerSec", &EnemyGunfire::tracerSec)
+      .Limit(0, 10)
+      .Add("chestHeight", &EnemyGunfire::chestHeight)
+      .Limit(-10, 10);
 }
 
 void EnemyGunfire::OnEnable() {

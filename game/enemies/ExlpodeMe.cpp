@@ -36,9 +36,13 @@ struct BlastScope {
 
 void ExlpodeMe::DescribeFields(FieldList<ExlpodeMe>& f) {
   f.Add("minForce", &ExlpodeMe::minForce)
+      .Limit(0, 100000)
       .Add("maxForce", &ExlpodeMe::maxForce)
+      .Limit(0, 100000)
       .Add("radius", &ExlpodeMe::radius)
+      .Limit(0, 100)
       .Add("upForce", &ExlpodeMe::upForce)
+      .Limit(-1000, 1000)
       .Add("layerCheck", &ExlpodeMe::layerCheck)
       .Add("particle", &ExlpodeMe::particle)
       .Add("smokeParticle", &ExlpodeMe::smokeParticle)

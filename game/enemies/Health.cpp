@@ -4,7 +4,7 @@
 
 namespace qd {
 
-void Health::DescribeFields(FieldList<Health>& f) { f.Add("maxHealth", &Health::maxHealth); }
+void Health::DescribeFields(FieldList<Health>& f) { f.Add("maxHealth", &Health::maxHealth).Limit(0, 1e9); }
 
 void Health::Start() {
   explosion_ = GetComponent<Explosion>();

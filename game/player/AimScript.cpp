@@ -6,7 +6,12 @@
 namespace qd {
 
 void AimScript::DescribeFields(FieldList<AimScript>& f) {
-  f.Add("Bone", &AimScript::Bone).Add("Target", &AimScript::Target).Add("up", &AimScript::up).Add("Offset", &AimScript::Offset);
+  f.Add("Bone", &AimScript::Bone)
+      .Add("Target", &AimScript::Target)
+      .Add("up", &AimScript::up)
+      .Limit(-1, 1)
+      .Add("Offset", &AimScript::Offset)
+      .Limit(-360, 360);
 }
 
 void AimScript::CheckContent(const AimScript& self, ContentProblems& problems) {

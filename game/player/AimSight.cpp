@@ -26,10 +26,14 @@ void AimSight::DescribeFields(FieldList<AimSight>& f) {
       .Add("muzzle", &AimSight::muzzle)
       .Add("highlightColor", &AimSight::highlightColor)
       .Add("highlightAmount", &AimSight::highlightAmount)
+      .Limit(0, 1)
       .Add("bodyHighlightAmount", &AimSight::bodyHighlightAmount)
+      .Limit(0, 1)
       .Add("flyingSpeed", &AimSight::flyingSpeed)
+      .Limit(0, 1000)
       .Add("onTargetColor", &AimSight::onTargetColor)
       .Add("onTargetWidthScale", &AimSight::onTargetWidthScale)
+      .Limit(0, 100)
       .Add("reticleColor", &AimSight::reticleColor);
 }
 

@@ -6,7 +6,7 @@
 namespace qd {
 
 void FixAnimRot::DescribeFields(FieldList<FixAnimRot>& f) {
-  f.Add("Bone", &FixAnimRot::Bone).Add("Offset", &FixAnimRot::Offset);
+  f.Add("Bone", &FixAnimRot::Bone).Add("Offset", &FixAnimRot::Offset).Limit(-360, 360);
 }
 
 void FixAnimRot::CheckContent(const FixAnimRot& self, ContentProblems& problems) {

@@ -10,12 +10,16 @@ namespace qd {
 void FollowCam::DescribeFields(FieldList<FollowCam>& f) {
   f.Add("target", &FollowCam::target)
       .Add("smoothSpeed", &FollowCam::smoothSpeed)
+      .Limit(0, 100)
       .Add("offset", &FollowCam::offset)
+      .Limit(-1000, 1000)
       .Add("useCamPosDirect", &FollowCam::useCamPosDirect)
       .Add("followRotation", &FollowCam::followRotation)
       .Add("clampRotation", &FollowCam::clampRotation)
       .Add("minXRot", &FollowCam::minXRot)
+      .Limit(-90, 90)
       .Add("maxXRot", &FollowCam::maxXRot)
+      .Limit(-90, 90)
       .Add("resetingCamPos", &FollowCam::resetingCamPos)
       .Method("StopFollow", &FollowCam::StopFollow)
       .Method("StartFollow", &FollowCam::StartFollow);

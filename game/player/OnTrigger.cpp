@@ -18,7 +18,9 @@ constexpr int kZoneDamageText = 4;
 
 void OnTrigger::DescribeFields(FieldList<OnTrigger>& f) {
   f.Add("ticTime", &OnTrigger::ticTime)
+      .Limit(0, 60)
       .Add("value", &OnTrigger::value)
+      .Limit(-10000, 10000)
       .Add("heal", &OnTrigger::heal)
       .Add("damage", &OnTrigger::damage);
 }

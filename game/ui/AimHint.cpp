@@ -13,7 +13,8 @@ void AimHint::DescribeFields(FieldList<AimHint>& f) {
   f.Add("prompt", &AimHint::prompt)
       .Add("missed", &AimHint::missed)
       .Add("prompts", &AimHint::prompts)
-      .Add("missedSec", &AimHint::missedSec);
+      .Add("missedSec", &AimHint::missedSec)
+      .Limit(0, 60);
 }
 
 void AimHint::OnEnable() { PlayerCtrl::OnPlayerMissedTarget.Add<&AimHint::PlayerMissed>(this); }

@@ -15,12 +15,13 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/services/ads.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
-#include "engine/core/transform.h"
+#include "game/player/PlayerCtrl.h"
 #include "tests/support/content_root.h"
 
 namespace qd {
@@ -31,22 +32,33 @@ constexpr float kFrameSec = 1.0f / 60;
 // 8 s of play.
 constexpr float kDownWithinSec = 15;
 
-class EnemyBehindCover : public ::testing::TestWithParam<uint64_t> {
+// The game scene over the designer's pack, with its own seed.
+class BotScene {
  protected:
-  void SetUp() override {
+  void Open(uint64_t seed) {
     app::RegisterAllComponents();
     Prefs::OpenInMemory();
     Prefs::SetInt(GameMgr::MaxPassedLevel_PPK, 0);
-    Random::Seed(GetParam());
+    Random::Seed(seed);
     Ads::Set(std::make_unique<AdService>(AdsSettings{}));
     RenderSystem::Of(world).SetDrawing(false);
     const LoadResult loaded = SceneManager::LoadScene("SampleScene");
     ASSERT_TRUE(loaded.ok) << loaded.Summary();
   }
-  void TearDown() override { Ads::Set(nullptr); }
+  ~BotScene() { Ads::Set(nullptr); }
 
   World world;
   testsupport::ContentRoot content{"designer"};
+};
+
+class EnemyBehindCover : public ::testing::TestWithParam<uint64_t>, public BotScene {
+ protected:
+  void SetUp() override { Open(GetParam()); }
+};
+
+class HugeAimAngles : public ::testing::Test, public BotScene {
+ protected:
+  void SetUp() override { Open(1); }
 };
 
 TEST_P(EnemyBehindCover, GoesDownInTheFirstAimCycles) {
@@ -87,6 +99,22 @@ TEST_P(EnemyBehindCover, GoesDownInTheFirstAimCycles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EnemyBehindCover, ::testing::Range<uint64_t>(1, 11));
+
+// Aim angles far beyond a turn (content refuses them; code may still set them): the bot's
+// scans follow the weapon's shortest turn and a bounded number of steps, so it still plays.
+TEST_F(HugeAimAngles, LeaveTheBotPlaying) {
+  PlayerCtrl* player = world.FindObjectOfType<PlayerCtrl>();
+  ASSERT_NE(player, nullptr);
+  player->maxRotateX = 1e9f;
+  player->minRotateY = -1e9f;
+  player->maxRotateY = 1e9f;
+  app::AutoplayBot bot(world, app::AutoplaySettings{});
+  for (float t = 0; t < 20; t += kFrameSec) {
+    bot.BeforeFrame();
+    world.Tick(kFrameSec);
+  }
+  EXPECT_GT(bot.cyclesStarted(), 0);
+}
 
 }  // namespace
 }  // namespace qd
