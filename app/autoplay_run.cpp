@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/services/ads.h"
 #include "game/flow/GameMgr.h"
 #include "game/flow/SectionData.h"
 #include "game/player/PlayerCtrl.h"
@@ -29,6 +30,7 @@ bool AutoplaySession::AfterFrame() {
   const auto& solved = record_.solved();
   for (; printed_ < solved.size(); ++printed_) {
     std::fprintf(out_, "%s\n", PlayRecord::LevelLine(solved[printed_]).c_str());
+    if (limits_.details) std::fputs(PlayRecord::SectionDeathLines(solved[printed_]).c_str(), out_);
     std::fflush(out_);
   }
   if (limits_.levels > 0 && static_cast<int>(solved.size()) >= limits_.levels) return true;
@@ -100,6 +102,7 @@ std::string AutoplaySession::DescribePlay() const {
 
 int AutoplaySession::Finish(double wallSec) {
   const auto& solved = record_.solved();
+  if (gaveUp_ && limits_.details) std::fputs(PlayRecord::SectionDeathLines(record_.current()).c_str(), out_);
   if (gaveUp_) {
     std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s; %s\n",
                  record_.current().level, record_.currentSeconds(), frames_, whyGaveUp_, DescribePlay().c_str());
@@ -115,6 +118,10 @@ int AutoplaySession::Finish(double wallSec) {
                wallSec > 0 ? played / wallSec : 0.0);
   std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
                bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
+  if (limits_.details) {
+    const AdService* ads = Ads::TryGet();
+    std::fprintf(out_, "autoplay: %d advertisements shown\n", ads != nullptr ? ads->interstitialsShown() : 0);
+  }
   const int failedSaves = Prefs::Store().failedSaves();
   if (failedSaves > 0) {
     std::fprintf(out_, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,

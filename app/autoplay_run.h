@@ -26,6 +26,9 @@ struct AutoplayLimits {
   // purpose is no stall: each of them shows the level taking the miss, the death and the
   // reset as it should.
   double stallSec = 120;
+  // Not a limit but what the run tells besides: the deaths in each section of each level and
+  // the advertisements shown (for the balance report).
+  bool details = false;
 };
 
 // The bot, its score sheet and the stopping rules of one run, shared by the headless and

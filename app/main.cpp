@@ -79,6 +79,7 @@ int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::Wi
   qd::app::AutoplayLimits limits;
   limits.levels = o.levels;
   limits.maxFrames = o.frames;
+  limits.details = o.details;
   qd::app::AutoplaySession session(world, BotSettings(o), limits, stdout);
   const auto start = std::chrono::steady_clock::now();
   auto finish = [&] { return session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()); };
@@ -168,6 +169,7 @@ int Run(const qd::app::Options& o) {
     qd::app::AutoplayLimits limits;
     limits.levels = o.levels > 0 ? o.levels : kHeadlessAutoplayLevels;
     limits.maxFrames = o.frames;
+    limits.details = o.details;
     return qd::app::RunHeadlessAutoplay(world, BotSettings(o), limits, stdout);
   }
   return RunHeadless(world, o);

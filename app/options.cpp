@@ -49,6 +49,9 @@ std::string UsageText() {
          "                        on the scene as it was N ms before (default 0)\n"
          "  --jitter-ms N         with --autoplay: each of its presses lands a random few ms\n"
          "                        early or late, spread by N ms (default 0)\n"
+         "  --details             with --autoplay: also print the deaths in each section of\n"
+         "                        each level (\"level L section S: deaths N\") and the\n"
+         "                        advertisements shown\n"
          "  --frames N            stop after N frames\n"
          "  --timing              print how long the start takes (first frame, each scene,\n"
          "                        the first frame that takes an aim press) and stop there\n"
@@ -114,6 +117,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--jitter-ms") {
       if (!number(0, 1000, n)) return r;
       o.jitterMs = static_cast<int>(n);
+    } else if (a == "--details") {
+      o.details = true;
     } else if (a == "--frames") {
       if (!number(1, 100000000, n)) return r;
       o.frames = static_cast<int>(n);
@@ -158,6 +163,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (o.bySight && !o.autoplay) r.error = "option --by-sight goes with --autoplay";
   if (o.bySight && o.missRate > 0) r.error = "option --miss-rate does not go with --by-sight (the screen player means every shot)";
   if (o.bySight && !o.screenshot.empty()) r.error = "option --screenshot does not go with --by-sight";
+  if (o.details && !o.autoplay) r.error = "option --details goes with --autoplay";
   if (o.timing && o.autoplay) r.error = "option --timing does not go with --autoplay (the bot's own presses)";
   return r;
 }

@@ -18,6 +18,7 @@ struct Options {
   double missRate = 0;          // autoplay: share of aim cycles the bot misses on purpose
   int reactionMs = 0;           // autoplay: the bot's presses reach the game this much later
   int jitterMs = 0;             // autoplay: the spread of that delay
+  bool details = false;         // autoplay: also print deaths per section and advertisements shown
   std::optional<uint64_t> seed; // the shared random generator's seed
   std::string screenshot;       // write the last frame to this PNG
   std::string dataDir;          // saves; default $XDG_DATA_HOME/quickdraw

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/flow/GameMgr.h"
+#include "game/flow/SectionData.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace qd::app {
@@ -33,7 +34,11 @@ void PlayRecord::EnemyDied(bool /*boss*/) {
 
 void PlayRecord::PlayerDied(bool died) {
   // Every enemy that fires back kills the player again: one death until it stands up.
-  if (died && !playerDown_) ++current_.deaths;
+  if (died && !playerDown_) {
+    ++current_.deaths;
+    const SectionData* section = GameMgr::CurrentSectionData.Get();
+    ++current_.sectionDeaths[section != nullptr ? section->SectionNumber : -1];
+  }
   playerDown_ = died;
 }
 
@@ -65,6 +70,16 @@ std::string PlayRecord::LevelLine(const LevelRecord& r) {
   std::snprintf(line, sizeof line, "level %d: score %d, kills %d, deaths %d, time %.1f s", r.level, r.score, r.kills,
                 r.deaths, r.seconds);
   return line;
+}
+
+std::string PlayRecord::SectionDeathLines(const LevelRecord& r) {
+  std::string lines;
+  for (const auto& [section, deaths] : r.sectionDeaths) {
+    char line[96];
+    std::snprintf(line, sizeof line, "level %d section %d: deaths %d\n", r.level, section, deaths);
+    lines += line;
+  }
+  return lines;
 }
 
 }  // namespace qd::app

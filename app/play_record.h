@@ -2,6 +2,7 @@
 // The score sheet of a run: listens to the game's events (kills, player deaths, solved
 // levels) and keeps one line per solved level. It only listens and reads; the game does not
 // know it is there.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct LevelRecord {
   int kills = 0;       // enemies downed while on this level, failed attempts included
   int deaths = 0;      // times the player died on this level
   double seconds = 0;  // real seconds of play from the previous level's solving to this one's
+  std::map<int, int> sectionDeaths;  // section number -> deaths while stopped there (-1: before any stop)
 };
 
 class PlayRecord {
@@ -40,6 +42,8 @@ class PlayRecord {
   [[nodiscard]] int totalDeaths() const;
 
   [[nodiscard]] static std::string LevelLine(const LevelRecord& r);
+  // "level L section S: deaths N", one line for each section of `r` the player died in.
+  [[nodiscard]] static std::string SectionDeathLines(const LevelRecord& r);
 
  private:
   void EnemyDied(bool boss);

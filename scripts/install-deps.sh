@@ -14,6 +14,9 @@ packages=(
   libepoxy-dev libglm-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   xvfb xauth
+  # The plots of the balance report (scripts/balance.sh): Debian's own matplotlib, kept
+  # up to date with the distribution, rather than a charting package fetched by hand.
+  python3-matplotlib
 )
 if $web; then
   # apt-get source unpacks with dpkg-dev; SQLite's amalgamation is made with tclsh; the

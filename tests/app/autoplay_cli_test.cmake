@@ -53,6 +53,33 @@ elseif(SCENARIO STREQUAL "misses_counted")
   expect("cycles" "misses: no count of the misses" "${out}")
   expect("deaths GREATER 0 AND deaths EQUAL CMAKE_MATCH_1" "misses: ${deaths} deaths for ${CMAKE_MATCH_1} misses" "${out}")
 
+# --details adds the deaths per section and the advertisements shown, and changes no other
+# line: the deaths of each level add up over its sections.
+elseif(SCENARIO STREQUAL "details")
+  play(rc plain --headless --autoplay --levels 2 --seed 1 --miss-rate 0.3)
+  play(rc out --headless --autoplay --levels 2 --seed 1 --miss-rate 0.3 --details)
+  expect("rc EQUAL 0" "details: exit ${rc}, expected 0" "${out}")
+  string(REGEX REPLACE "level [0-9]+ section -?[0-9]+: deaths [0-9]+\n" "" rest "${out}")
+  string(REGEX REPLACE "autoplay: [0-9]+ advertisements shown\n" "" rest "${rest}")
+  string(REGEX REPLACE "autoplay: [0-9.]+ s of play in [^\n]*\n" "" rest "${rest}")
+  string(REGEX REPLACE "autoplay: [0-9.]+ s of play in [^\n]*\n" "" plain "${plain}")
+  expect("rest STREQUAL plain" "details: other lines changed\n--- without:\n${plain}\n--- with:" "${out}")
+  string(REGEX MATCH "autoplay: [0-9]+ advertisements shown" ads "${out}")
+  expect("ads" "details: no count of advertisements" "${out}")
+  foreach(level 0 1)
+    string(REGEX MATCH "level ${level}: score [0-9]+, kills [0-9]+, deaths ([0-9]+)" line "${out}")
+    set(deaths ${CMAKE_MATCH_1})
+    string(REGEX MATCHALL "level ${level} section -?[0-9]+: deaths [0-9]+" sections "${out}")
+    set(sum 0)
+    foreach(s ${sections})
+      string(REGEX MATCH "deaths ([0-9]+)$" _ "${s}")
+      math(EXPR sum "${sum} + ${CMAKE_MATCH_1}")
+    endforeach()
+    expect("sum EQUAL deaths" "details: level ${level} has ${deaths} deaths, its sections ${sum}" "${out}")
+  endforeach()
+  string(REGEX MATCH "level [0-9]+ section -?[0-9]+: deaths [1-9]" some "${out}")
+  expect("some" "details: no section deaths (misses at 30%)" "${out}")
+
 # Misses at 30% and 50% of the aim cycles: every death starts the course again, and every
 # level still gets solved. (Long plays: left out of the sanitized build; scripts/autoplay-check.sh
 # plays many more seeds.)

@@ -57,6 +57,7 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--miss-rate"}, "needs a value"},
       {{"--reaction-ms", "200"}, "goes with --autoplay"},
       {{"--jitter-ms", "40"}, "goes with --autoplay"},
+      {{"--details"}, "goes with --autoplay"},
       {{"--autoplay", "--timing"}, "--timing does not go with --autoplay"},
       {{"--autoplay", "--reaction-ms", "-5"}, "whole number from 0 to 5000"},
       {{"--autoplay", "--jitter-ms", "fast"}, "not 'fast'"},

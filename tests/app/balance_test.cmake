@@ -1,0 +1,30 @@
+# The balance report on the game's own content, at its smallest: one seed of each kind of
+# player on level 0. The page shows the four plots and links the CSV of every run.
+#   -DSOURCE=<the source tree> -DQUICKDRAW=<program> -DWORK=<scratch folder>
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QUICKDRAW=${QUICKDRAW} QD_JOBS=3
+                        ${SOURCE}/scripts/balance.sh ${WORK} --seeds 1 --levels 1
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "balance.sh: exit ${rc}\n${out}${err}")
+endif()
+file(READ ${WORK}/index.html page)
+foreach(plot clear_rate deaths_by_section play_time ads_per_10_min)
+  if(NOT page MATCHES "<img src=\"${plot}.png\"")
+    message(FATAL_ERROR "index.html does not show ${plot}.png\n${page}")
+  endif()
+  file(SIZE ${WORK}/${plot}.png size)
+  if(size LESS 5000)
+    message(FATAL_ERROR "${plot}.png is ${size} bytes: no plot drawn")
+  endif()
+endforeach()
+file(STRINGS ${WORK}/runs.csv runs)
+list(LENGTH runs n)
+if(NOT n EQUAL 7)
+  message(FATAL_ERROR "runs.csv: ${n} lines, expected a header and 6 runs\n${runs}")
+endif()
+foreach(player miss0 miss30 miss50 react200 react250 react350)
+  if(NOT runs MATCHES "${player},[0-9.]+,[0-9]+,1,1,1,,")
+    message(FATAL_ERROR "runs.csv: no cleared run of ${player}\n${runs}")
+  endif()
+endforeach()
