@@ -113,6 +113,7 @@ qd::app::SightRunSettings SightSettings(const qd::app::Options& o, bool shown) {
   s.reactionMs = o.reactionMs;
   s.jitterMs = o.jitterMs;
   s.seed = o.seed.value_or(1);
+  s.details = o.details;
   if (const char* dir = std::getenv("QD_SIGHT_SHOTS")) s.shotsDir = dir;
   return s;
 }

@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
+#include "engine/services/ads.h"
 
 namespace qd::app {
 
@@ -108,6 +109,7 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
     }
     for (const auto& solved = record.solved(); printed < solved.size(); ++printed) {
       std::fprintf(out, "%s\n", PlayRecord::LevelLine(solved[printed]).c_str());
+      if (settings.details) std::fputs(PlayRecord::SectionDeathLines(solved[printed]).c_str(), out);
       std::fflush(out);
     }
     window->SwapBuffers();
@@ -126,6 +128,7 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
   const double wallSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const auto& solved = record.solved();
+  if (gaveUp != nullptr && settings.details) std::fputs(PlayRecord::SectionDeathLines(record.current()).c_str(), out);
   if (gaveUp != nullptr) {
     std::fprintf(out, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s\n", record.current().level,
                  record.currentSeconds(), frames, gaveUp);
@@ -142,6 +145,10 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
                eye.firedUnmarked());
   std::fprintf(out, "autoplay: by sight, %d advertisement%s closed\n", eye.advertsClosed(),
                eye.advertsClosed() == 1 ? "" : "s");
+  if (settings.details) {
+    const AdService* ads = Ads::TryGet();
+    std::fprintf(out, "autoplay: %d advertisements shown\n", ads != nullptr ? ads->interstitialsShown() : 0);
+  }
   const int failedSaves = Prefs::Store().failedSaves();
   if (failedSaves > 0) {
     std::fprintf(out, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,

@@ -27,6 +27,7 @@ struct SightRunSettings {
   double reactionMs = 250, jitterMs = 50;
   uint64_t seed = 1;
   std::string shotsDir;  // write the frame of every decision here as a PNG (empty: none)
+  bool details = false;  // also print the deaths per section and the advertisements shown
 };
 
 // 0 when every asked level was solved, 1 when the run gave up or the window failed, 2 when

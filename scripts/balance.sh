@@ -11,7 +11,9 @@
 #
 # The kinds of player: a bot that misses on purpose in 0, 30 and 50 % of its aim cycles
 # (reacting at once), and one that never means to miss but reacts 200, 250 and 350 ms late
-# with a spread of 40 ms, as people do.
+# with a spread of 40 ms, as people do. The late ones are the screen player (--by-sight,
+# which decides from the drawn frames alone) when the program has it, else the bot slowed
+# down with --reaction-ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
