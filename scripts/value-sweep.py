@@ -2,7 +2,8 @@
 """Sets each number of the game's component settings, one at a time, to values far out of
 the usual (1e9, -1e9, 1e6, 0, -1) and plays one level with the bot on each. A value may be
 refused at load (exit 2), played and won (0) or given up on (1); no run may crash or take
-longer than the limit (a hang). Exits 1 when one did.
+longer than the limit (a hang; processor time, so that a busy machine does not make one).
+Exits 1 when one did.
 
   scripts/value-sweep.py                           every number of SampleScene and the templates
   scripts/value-sweep.py --files templates/Player.json templates/LevelConfig.json
@@ -54,7 +55,7 @@ def main():
     parser.add_argument("--content", default=os.path.join(source, "content"))
     parser.add_argument("--files", nargs="*", help="content files to sweep (relative to the content folder)")
     parser.add_argument("--every", type=int, default=1, help="sweep each Nth number only")
-    parser.add_argument("--limit-sec", type=float, default=5.0, help="the longest a run may take")
+    parser.add_argument("--limit-sec", type=float, default=5.0, help="the most processor time a run may take")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("QD_JOBS", os.cpu_count() or 1)))
     args = parser.parse_args()
 
@@ -99,19 +100,27 @@ def main():
             json.dump(doc, f)
         cmd = [program, "--headless", "--autoplay", "--levels", "1", "--seed", "1", "--content", slot,
                "--data-dir", os.path.join(slot, "data")]
-        # A run past the limit is played once more: a hang takes as long again, a moment of
-        # load on a busy machine does not.
-        for attempt in range(2):
-            start = time.monotonic()
-            try:
-                rc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
-                                    timeout=args.limit_sec).returncode
-                outcome = {0: "won", 1: "gave up", 2: "refused", 3: "won"}.get(rc, "crash (exit %d)" % rc)
-            except subprocess.TimeoutExpired:
-                outcome = "hang"
-            seconds = time.monotonic() - start
-            if outcome != "hang":
+        # A run's time is the processor time it took, which a busy machine does not stretch;
+        # one that has not ended after several times the limit on the clock is a hang anyway.
+        proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        start = time.monotonic()
+        status, usage = 0, None
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid != 0:
                 break
+            if time.monotonic() - start > args.limit_sec * 6:
+                proc.kill()
+                _, status, usage = os.wait4(proc.pid, 0)
+                break
+            time.sleep(0.02)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        seconds = usage.ru_utime + usage.ru_stime
+        rc = proc.returncode
+        if seconds > args.limit_sec or time.monotonic() - start > args.limit_sec * 6:
+            outcome = "hang"
+        else:
+            outcome = {0: "won", 1: "gave up", 2: "refused", 3: "won"}.get(rc, "crash (exit %d)" % rc)
         with open(target, "w", encoding="utf-8") as f:
             f.write(original)
         with lock:
