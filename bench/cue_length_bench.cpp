@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       if (const SectionData* here = stops.Next(*player)) {
         for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kMarginDeg)) {
           std::printf("| %d | %d | %s | %s | %.1f to %.1f | %.2f | %.2f | %s | %s | %s |\n", level, here->SectionNumber,
-                      here->gameObject().name.c_str(), r.enemy.c_str(), r.yawFrom, r.yawTo, r.litDeg, r.litSec,
+                      here->gameObject().name.c_str(), r.enemy.c_str(), double(r.yawFrom), double(r.yawTo), double(r.litDeg), double(r.litSec),
                       r.inArc ? "yes" : "NO", r.head ? "yes" : "NO", r.chest ? "yes" : "NO");
           if (r.litSec < shortest) shortest = r.litSec;
           unreached += r.Reached() ? 0 : 1;
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
       if (!stops.holding()) bot.BeforeFrame();
       world.Tick(kFrameSec);
     }
-    if (!mgr->levelWon()) std::printf("level %d: the bot did not win it in %.0f s\n", level, kLevelLimitSec);
+    if (!mgr->levelWon()) std::printf("level %d: the bot did not win it in %.0f s\n", level, double(kLevelLimitSec));
     Ads::Set(nullptr);
   }
-  std::printf("\nshortest cue %.2f s; %d enemies out of reach\n", shortest, unreached);
+  std::printf("\nshortest cue %.2f s; %d enemies out of reach\n", double(shortest), unreached);
   return unreached == 0 ? 0 : 2;
 }

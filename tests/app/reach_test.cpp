@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReachAtLoad,
                                            Misplaced{"JustOutsideTheMargin", "[3, 0, 10]", "outside the sideways sweep"},
                                            Misplaced{"HighAbove", "[0, 3, 9]", "not crossed at his chest"},
                                            Misplaced{"InAPit", "[0, -1.5, 9]", "not crossed at his head"}),
-                         [](const ::testing::TestParamInfo<Misplaced>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Misplaced>& p) { return std::string(p.param.name); });
 
 TEST(ReachAtLoad, TheGameAndTheDesignersPackLoad) {
   {
@@ -146,7 +146,7 @@ TEST_P(ReachInPlay, EveryStandingEnemyAtEveryStop) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, ReachInPlay,
                          ::testing::Values(Pack{"TheGames", "", 5}, Pack{"TheDesigners", "designer", 12}),
-                         [](const ::testing::TestParamInfo<Pack>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Pack>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace qd
