@@ -63,13 +63,11 @@ void GPDR::OnCompleteHandler(const ConsentDialogResult& result) {
     }
   }
   Prefs::SetString(ConsentStorageKey, kConsentSaved);
-  ++answers;
 }
 
 void GPDR::OnDismissHandler() {
   Log::Info("The preview consent dialog was dismissed.");
   dismissedThisRun = true;
-  ++answers;
 }
 
 void GPDR::OnToggleStateUpdatedHandler(std::string_view toggleId, bool isOn) {

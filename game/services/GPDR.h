@@ -38,9 +38,6 @@ class GPDR final : public MySingleton<GPDR> {
   // True when the player closed the dialog without answering since it was last shown (or
   // since a consent component last started): advertising and analytics stay off.
   [[nodiscard]] static bool ConsentDismissed() { return dismissedThisRun; }
-  // How often the dialog was answered (completed or closed) in this run: what waits for
-  // consent can take an answer at once instead of at its next look.
-  [[nodiscard]] static int answersThisRun() { return answers; }
   // Shows the consent dialog; `dismissible`: the player may close it without answering.
   // Content buttons call it by name ("PreviewDefaultConsentDialog"), dismissible.
   void PreviewDefaultConsentDialog(bool dismissible);
@@ -61,7 +58,6 @@ class GPDR final : public MySingleton<GPDR> {
   static inline std::shared_ptr<ConsentDialog> consentDlg;
   static inline bool mIsInEEARegion = false;
   static inline bool dismissedThisRun = false;
-  static inline int answers = 0;
 };
 
 }  // namespace qd

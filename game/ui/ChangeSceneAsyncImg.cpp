@@ -45,13 +45,7 @@ void ChangeSceneAsyncImg::AutoLoadTrigger() { StartCoroutine(LoadingSceneRealPro
 Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool autoLoad) {
   // A dialog closed without an answer lets the game go on without consent for this run
   // (otherwise the player would be left on this screen for good).
-  // Asked every 2 s; an answer in the dialog meanwhile ends the wait at once, so that the
-  // game comes in 1 s after the player's tap and not up to 2 s later.
-  while (!GPDR::CheckConsent() && !GPDR::ConsentDismissed()) {
-    const int answers = GPDR::answersThisRun();
-    const double askAgainAt = world().time().time + static_cast<double>(kConsentPollSec);
-    while (world().time().time < askAgainAt && GPDR::answersThisRun() == answers) co_await NextFrame{};
-  }
+  while (!GPDR::CheckConsent() && !GPDR::ConsentDismissed()) co_await WaitForSeconds{kConsentPollSec};
   co_await WaitForSeconds{kBeforeLoadSec};
 
   sceneAO = SceneManager::LoadSceneAsync(name);

@@ -114,9 +114,8 @@ TEST_F(FirstStart, AsksForConsentOnceThenOpensTheGame) {
     EXPECT_EQ(Prefs::GetInt(GPDR::AnalyticsKey, -1), 1);
     EXPECT_EQ(Prefs::GetInt(GPDR::AdsKey, -1), 0);
 
-    // The answer ends the wait for consent at once: 1 s later the load runs.
-    EXPECT_FALSE(TickUntilGame(world, 0.9f));
-    ASSERT_TRUE(TickUntilGame(world, 0.5f));
+    // The next poll (within 2 s) sees it, 1 s later the load runs.
+    ASSERT_TRUE(TickUntilGame(world, 3.5f));
     // The game scene's social manager started its SDK, which queued the activation.
     EXPECT_TRUE(Social::Get().isInitialized());
     EXPECT_TRUE(Analytics::Get().isInitialized());
