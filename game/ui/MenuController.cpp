@@ -28,8 +28,10 @@ constexpr float kHudFadeInSec = 0.5f;
 constexpr float kHudOutForBossSec = 0.5f;
 constexpr float kHudOutForLevelPassedSec = 0.2f;
 constexpr float kLevelPassedFadeInSec = 0.2f;
-constexpr float kLevelPassedFadeOutSec = 1.5f;
-constexpr float kLevelPassedHoldSec = 2.5f;
+// In, held and out within the 1.5 s before the next course is built, so the message is
+// gone before the next run begins.
+constexpr float kLevelPassedFadeOutSec = 0.6f;
+constexpr float kLevelPassedHoldSec = 0.6f;
 constexpr float kBossBarFadeInSec = 0.2f;
 constexpr float kBossBarFadeOutSec = 0.3f;
 constexpr float kComboDefaultLifeSec = 0.5f;

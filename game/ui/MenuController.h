@@ -71,8 +71,8 @@ class MenuController : public MySingleton<MenuController> {
   void HideStartMenu();   // only while it is up: out over 0.3 s, then the HUD comes in
   void SetTotalScoreStart(int val);  // "TOTAL", a line break, a space, the number
   void SetStartLevel(int val);
-  // The HUD goes out, "LEVEL <levelNum> PASSED" fades in over 0.2 s, stays 2.5 s, fades out
-  // over 1.5 s, and the HUD comes back.
+  // The HUD goes out, "LEVEL <levelNum> PASSED" fades in over 0.2 s, stays 0.6 s, fades out
+  // over 0.6 s (gone 1.4 s after it began, before the next level runs), and the HUD comes back.
   void ShowLevelPassMenu(int levelNum);
   // Only while the level-passed screen is up: after `delaySec`, out over `timeSec`, then
   // the HUD comes back.

@@ -208,12 +208,13 @@ TEST_P(LevelPassedCycle, HudOutMessageInHeldOutAndHudBackOnScaledTime) {
   const Moment moments[] = {
       {{0.1, true, 0.5f, 0.1f}, {0.1, true, 0.5f, 0.1f}},
       {{0.2 + s, false, -1, 0}, {0.2 + s, true, 1, 0}},
-      {{2.7 - s, false, -1, 0}, {2.7 - s, true, 1, 0}},
-      {{2.95, false, -1, 0}, {2.95, true, 1 - 0.25f / 1.5f, 0.03f}},
-      {{3.45, false, -1, 0}, {3.45, true, 0.5f, 0.03f}},
-      {{4.2 + s, true, 0.1f, 0.1f}, {4.2 + s, false, -1, 0}},
-      {{4.45, true, 0.5f, 0.1f}, {4.45, false, -1, 0}},
-      {{4.7 + s, true, 1, 0}, {4.7 + s, false, -1, 0}},
+      {{0.8 - s, false, -1, 0}, {0.8 - s, true, 1, 0}},
+      {{0.95, false, -1, 0}, {0.95, true, 1 - 0.15f / 0.6f, 0.03f}},
+      {{1.1, false, -1, 0}, {1.1, true, 0.5f, 0.03f}},
+      // Gone before 1.5 s, when the level-solved routine builds the next course.
+      {{1.4 + s, true, 0.1f, 0.1f}, {1.4 + s, false, -1, 0}},
+      {{1.65, true, 0.5f, 0.1f}, {1.65, false, -1, 0}},
+      {{1.9 + s, true, 1, 0}, {1.9 + s, false, -1, 0}},
   };
   for (const Moment& m : moments) {
     RunUntil(m.hud.atSec);
@@ -227,14 +228,14 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, LevelPassedCycle, ::testing::Values(1.0f, 0
 TEST_F(MenuTest, ASecondLevelPassedRestartsTheMessageAndTheScreenEndsHidden) {
   Mark();
   menu->ShowLevelPassMenu(3);
-  RunUntil(1.0);
+  RunUntil(0.5);
   menu->ShowLevelPassMenu(0);
   EXPECT_EQ(levelPassedInfo->text, "LEVEL 0 PASSED");
-  RunUntil(1.1);
+  RunUntil(0.6);
   EXPECT_NEAR(levelPassed.alpha(), 0.5f, 0.1f);  // faded in again from 0
-  RunUntil(4.3);
+  RunUntil(1.5);
   EXPECT_FALSE(levelPassed.active());  // the first cycle's fade-out
-  RunUntil(6.0);
+  RunUntil(3.0);
   EXPECT_FALSE(levelPassed.active());  // and the second one's
   EXPECT_TRUE(hud.active());
   EXPECT_FLOAT_EQ(hud.alpha(), 1);
