@@ -1,6 +1,7 @@
 #include "game/ui/FloatingText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -157,8 +158,9 @@ void FloatingText::InitializeScriptableText(int listPosition, Vec3 pos, std::str
   Vec3 p = pos + Vec3{style._offset(), 0};
   p.x += Random::Range(style._min().x, style._max().x);
   p.y += Random::Range(style._min().y, style._max().y);
-  objectPool[static_cast<std::size_t>(listPosition)].component[static_cast<std::size_t>(k)]->Initialize(style, p, msg,
-                                                                                                        camera);
+  FloatingTextComponent& shown = *objectPool[static_cast<std::size_t>(listPosition)].component[static_cast<std::size_t>(k)];
+  shown.Initialize(style, p, msg, camera);
+  KeepClearOfOthers(shown);
 }
 
 void FloatingText::DisableAll() {
@@ -167,6 +169,36 @@ void FloatingText::DisableAll() {
       if (GameObject* text = pool.gameObject[i].Get()) text->SetActive(false);
     }
   }
+}
+
+void FloatingText::KeepClearOfOthers(FloatingTextComponent& fresh) const {
+  if (!fresh.animating()) return;  // freed at once (behind the camera): nothing to clear
+  // Each pass lifts the text above the first one it covers; a lift only ever goes up, so
+  // it passes each text at most once and there are at most as many passes as texts.
+  const Vec2 start = fresh.ScreenCentre(), size = fresh.ScreenSize();
+  float lift = 0;
+  std::size_t passes = 0;
+  for (const ObjectPool& pool : objectPool) passes += pool.gameObject.size();
+  for (bool moved = true; moved && passes > 0; --passes) {
+    moved = false;
+    const Vec2 at{start.x, start.y + lift};
+    for (const ObjectPool& pool : objectPool) {
+      for (std::size_t i = 0; i < pool.gameObject.size() && !moved; ++i) {
+        const FloatingTextComponent* other = pool.component[i].Get();
+        const GameObject* object = pool.gameObject[i].Get();
+        if (other == nullptr || other == &fresh || object == nullptr || !object->activeInHierarchy() || !other->animating()) {
+          continue;
+        }
+        const Vec2 otherAt = other->ScreenCentre(), otherSize = other->ScreenSize();
+        const bool coversX = std::abs(at.x - otherAt.x) < (size.x + otherSize.x) / 2;
+        const bool coversY = std::abs(at.y - otherAt.y) < (size.y + otherSize.y) / 2;
+        if (!coversX || !coversY) continue;
+        lift = otherAt.y + (size.y + otherSize.y) / 2 - start.y;
+        moved = true;
+      }
+    }
+  }
+  if (lift > 0) fresh.Lift({0, lift});
 }
 
 }  // namespace qd

@@ -16,6 +16,8 @@
 // carries a FloatingTextComponent and, below it, a Text (with an Outline for outlined
 // styles) and, for styles with icons, an Image.
 //
+// A text that would appear over one still showing is lifted above it.
+//
 // Types the game uses: 0 gains ("+50", "100", heals), 1 hits and damage numbers, 2 strong
 // hits ("+30", "10000"), 3 "miss", 4 losses (damage-zone ticks).
 #include <memory>
@@ -75,6 +77,9 @@ class FloatingText final : public Component {
   // objectToPool is missing or has no FloatingTextComponent.
   GameObject* AddToPool(ObjectPool& pool);
   [[nodiscard]] Camera* PlacingCamera() const;
+  // Lifts a text just shown above every other text showing that its box would cover, so
+  // texts asked for together (a kill's points and the level bonus) stand stacked.
+  void KeepClearOfOthers(FloatingTextComponent& fresh) const;
 
   // Settings (from the scene).
   Ref<Camera> targetCamera;  // empty: the main camera at each spawn

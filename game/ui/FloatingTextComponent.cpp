@@ -64,6 +64,7 @@ void FloatingTextComponent::Initialize(const ScriptableText& sct, Vec3 pos, std:
   startPosition = onScreen ? sct._screenPosition() : pos;
   animationDirection = sct._animationDirection();
   if (label != nullptr) label->text.assign(sctText);  // keeps the string's storage
+  stackOffset = {0, 0};
   StopAllCoroutines();  // a text shown again before it ended restarts its animation
   StartCoroutine(Animate());
 }
@@ -103,12 +104,37 @@ Routine FloatingTextComponent::Animate() {
     placed = true;
     if (label != nullptr) {
       label->transform().SetLocalPosition(
-          Vec3{Lerp(0.0f, animationDirection.x, ax), Lerp(0.0f, animationDirection.y, ay), 0});
+          Vec3{Lerp(0.0f, animationDirection.x, ax) + stackOffset.x, Lerp(0.0f, animationDirection.y, ay) + stackOffset.y, 0});
       label->SetEnabled(true);
     }
     timer += world().time().deltaTime;
     co_await NextFrame();
   }
+}
+
+Vec2 FloatingTextComponent::ScreenCentre() const {
+  const Text* label = text.Get();
+  const Vec3 at = label != nullptr ? label->transform().position() : transform().position();
+  return {at.x, at.y};
+}
+
+Vec2 FloatingTextComponent::ScreenSize() const {
+  const Text* label = text.Get();
+  const float size = std::max({fontSize, amount, 1.0f});
+  const auto glyphs = static_cast<float>(label != nullptr ? std::max<std::size_t>(label->text.size(), 1) : 1);
+  return {glyphs * size * 0.6f, size * 1.2f};
+}
+
+void FloatingTextComponent::Lift(Vec2 offset) {
+  Text* label = text.Get();
+  if (label == nullptr) return;
+  // `offset` is in screen pixels; the drift is in the widget's own units, which a scaled
+  // canvas makes differ from pixels.
+  Transform& widget = label->transform();
+  const Vec3 before = widget.localPosition();
+  widget.SetPosition(widget.position() + Vec3{offset, 0});
+  const Vec3 moved = widget.localPosition() - before;
+  stackOffset = stackOffset + Vec2{moved.x, moved.y};
 }
 
 }  // namespace qd

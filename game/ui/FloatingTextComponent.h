@@ -48,6 +48,9 @@ class FloatingTextComponent final : public Component {
   Ref<Camera> cam;
   Vec2 animationDirection{0, 0};
   bool onScreen = false;
+  // Added to the text widget's drift, in its own units: set by the manager to lift a text
+  // clear of the ones already showing where it appears. Zero at each Initialize.
+  Vec2 stackOffset{0, 0};
 
   static void DescribeFields(FieldList<FloatingTextComponent>& f) {
     f.Add("text", &FloatingTextComponent::text).Add("icon", &FloatingTextComponent::icon);
@@ -60,6 +63,13 @@ class FloatingTextComponent final : public Component {
   // True while the animation runs; a text whose animation was cut short by a deactivation
   // from above stays active without one.
   [[nodiscard]] bool animating() const { return animating_; }
+  // The text widget's box on screen now (pixels, centre and size), at the largest size its
+  // style grows it to; an estimate from its glyph count and font size.
+  [[nodiscard]] Vec2 ScreenCentre() const;
+  [[nodiscard]] Vec2 ScreenSize() const;
+  // Moves the text widget by `offset` screen pixels more, at once and for the rest of its
+  // animation.
+  void Lift(Vec2 offset);
 
   void OnEnable() override;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/AimHint.h"
@@ -145,10 +146,29 @@ TEST_F(AimHintLookTest, AReleaseAtNothingShowsMissed) {
   EXPECT_TRUE(missed->enabled());
   const PixelImage img = game.Shot("hint-missed");
   int red = 0;
-  for (int y = kHeight / 2 + 120; y < kHeight / 2 + 180; ++y) {
+  for (int y = kHeight / 8 + 80; y < kHeight / 8 + 140; ++y) {
     for (int x = 60; x < kWidth - 60; ++x) red += MissedRed(img.At(x, y)) ? 1 : 0;
   }
   EXPECT_GT(red, 150) << "no \"missed\" message on the screen";
+  // Low on the screen, clear of the streak row, and both below the middle, so neither
+  // stands over the course ahead, its far enemies or the boss.
+  MenuController* menu = game.world.FindObjectOfType<MenuController>();
+  ASSERT_NE(menu, nullptr);
+  Transform* hud = menu->transform().Find("HUD");
+  Transform* streak = menu->transform().Find("HUD/Fever");
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(streak, nullptr);
+  // The HUD is out while the player lies dead: lay the row out where it shows in play.
+  hud->gameObject().GetComponent<RectTransform>()->Sync();
+  RectTransform* streakRect = streak->gameObject().GetComponent<RectTransform>();
+  streakRect->Sync();
+  const Rect missedBox = missed->rectTransform().screenRect();
+  const Rect streakBox = streakRect->screenRect();
+  const bool apart = missedBox.max().x <= streakBox.x || streakBox.max().x <= missedBox.x ||
+                     missedBox.max().y <= streakBox.y || streakBox.max().y <= missedBox.y;
+  EXPECT_TRUE(apart) << "\"missed\" over the streak row";
+  EXPECT_LT(missedBox.max().y, 0.45f * kHeight);
+  EXPECT_LT(streakBox.max().y, 0.45f * kHeight);
   // It goes after a moment; the hint is still on, since nothing was hit.
   ASSERT_TRUE(game.StepUntil([&] { return !missed->enabled(); }, 3));
   EXPECT_TRUE(game.hint->teaching());

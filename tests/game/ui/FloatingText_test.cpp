@@ -312,5 +312,62 @@ TEST_F(FloatingTextTest, TextsCutShortByADeactivationAreFreedWhenTheManagerRetur
   EXPECT_EQ(ShownCount(0), 1);
 }
 
+// Texts asked for together at one spot (a kill's "+50" and the level's "100" on the same
+// screen point) stand one above the other; a text whose time is over pushes nothing.
+TEST_F(FloatingTextTest, ATextOverOneStillShowingIsLiftedClearOfIt) {
+  for (int type : {0, 1}) {
+    Setting<bool>(Style(type), "onScreen") = true;
+    Setting<float>(Style(type), "xAxis") = 0.5f;
+    Setting<float>(Style(type), "yAxis") = 0.5f;
+    Setting<int>(Style(type), "fontSize") = 20;
+  }
+  StartManager(3);
+  struct Case {
+    const char* what;
+    float waitBeforeSec;  // game time between the first text and the second
+    int secondType;
+    bool lifted;
+  };
+  const Case cases[] = {
+      {"same spot, same time, other type", 0, 1, true},
+      {"same spot, same type", 0, 0, true},
+      {"after the first is over", 1.25f, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Advance(2);  // everything from the case before is over
+    manager->InitializeScriptableText(0, {0, 0, 10}, "+50");
+    FloatingTextComponent& first = TextOf(0, 0);
+    const Vec2 firstAt = first.ScreenCentre();
+    Advance(c.waitBeforeSec);
+    const int index = c.secondType == 0 ? 1 : 0;
+    manager->InitializeScriptableText(c.secondType, {0, 0, 10}, "100");
+    FloatingTextComponent& second = TextOf(c.secondType, index);
+    const float gap = second.ScreenCentre().y - firstAt.y;
+    if (c.lifted) {
+      EXPECT_GE(gap, (first.ScreenSize().y + second.ScreenSize().y) / 2 - 1e-3f);
+      EXPECT_NEAR(second.ScreenCentre().x, firstAt.x, 1e-3f);
+      world.Tick(kFrameSec);  // and it stays lifted as it drifts
+      EXPECT_NEAR(second.ScreenCentre().y - first.ScreenCentre().y, gap, 1e-3f);
+    } else {
+      EXPECT_NEAR(gap, 0, 1e-3f);
+    }
+  }
+}
+
+// A third text at a spot two already share goes above both.
+TEST_F(FloatingTextTest, ThreeTextsAtOneSpotStackWithoutCovering) {
+  Setting<bool>(Style(0), "onScreen") = true;
+  Setting<int>(Style(0), "fontSize") = 30;
+  StartManager(3);
+  for (const char* msg : {"+50", "100", "+50"}) manager->InitializeScriptableText(0, {0, 0, 10}, msg);
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a + 1; b < 3; ++b) {
+      const float dy = std::abs(TextOf(0, a).ScreenCentre().y - TextOf(0, b).ScreenCentre().y);
+      EXPECT_GE(dy, TextOf(0, a).ScreenSize().y - 1e-3f) << a << " and " << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qd::floating_test
