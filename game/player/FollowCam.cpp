@@ -21,6 +21,8 @@ void FollowCam::DescribeFields(FieldList<FollowCam>& f) {
       .Add("maxXRot", &FollowCam::maxXRot)
       .Limit(-90, 90)
       .Add("resetingCamPos", &FollowCam::resetingCamPos)
+      .Add("fallenOffset", &FollowCam::fallenOffset)
+      .Limit(-1000, 1000)
       .Method("StopFollow", &FollowCam::StopFollow)
       .Method("StartFollow", &FollowCam::StartFollow);
 }
@@ -38,7 +40,7 @@ void FollowCam::FixedUpdate() {
   if (resetingCamPos) return;
   const Rigidbody* body = target.Get();
   if (body == nullptr) return;
-  desiredPosition = body->position() + offset;
+  desiredPosition = body->position() + offset + (targetFallen_ ? fallenOffset : vec3::zero);
   const Vec3 current = transform().position();
   const float t = std::clamp(smoothSpeed * Time::deltaTime(), 0.0f, 1.0f);
   smoothedPosition = current + (desiredPosition - current) * t;

@@ -27,11 +27,17 @@ class FollowCam final : public MySingleton<FollowCam> {
 
   // Options
   bool resetingCamPos = false;  // following is halted
+  // Added to the offset while the followed player lies as a ragdoll: the camera rises and
+  // backs off, so the falling body stays in view below it instead of filling the screen.
+  Vec3 fallenOffset{0, 1.5f, -3.0f};
 
   static void DescribeFields(FieldList<FollowCam>& f);
 
   void StopFollow() { resetingCamPos = true; }
   void StartFollow() { resetingCamPos = false; }
+  // Set by the player as it falls (true) and gets up at the start (false).
+  void SetTargetFallen(bool fallen) { targetFallen_ = fallen; }
+  [[nodiscard]] bool targetFallen() const { return targetFallen_; }
 
   // A local pitch in [0, 360) as a signed angle, clamped to [minDeg, maxDeg].
   [[nodiscard]] static float ClampPitch(float pitchDeg, float minDeg, float maxDeg);
@@ -42,6 +48,7 @@ class FollowCam final : public MySingleton<FollowCam> {
  private:
   Vec3 desiredPosition{0, 0, 0};
   Vec3 smoothedPosition{0, 0, 0};
+  bool targetFallen_ = false;
 };
 
 }  // namespace qd

@@ -12,6 +12,7 @@
 #include "game/audio/NiceVibrationsMgr.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/AimScript.h"
+#include "game/player/FollowCam.h"
 
 namespace qd {
 
@@ -159,6 +160,7 @@ void PlayerCtrl::Ragdoll(bool state) {
   ragdolled_ = state;
   playerIsDead = state;
   if (Animator* animator = anim.Get()) animator->SetEnabled(!state);
+  if (FollowCam* cam = FollowCam::Instance()) cam->SetTargetFallen(state);
   for (const Ref<Rigidbody>& ref : rbs) {
     if (Rigidbody* body = ref.Get()) body->SetKinematic(!state);
   }

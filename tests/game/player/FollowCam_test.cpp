@@ -102,5 +102,25 @@ TEST(FollowCam, StopFollowHaltsAndStartFollowResumes) {
   EXPECT_NEAR(s.cam->transform().position().z, 0, 1e-5f);
 }
 
+// While the player lies as a ragdoll the camera stands higher and further back, and it
+// comes back to its place when the player is up again.
+TEST(FollowCam, AFallenTargetIsWatchedFromHigherAndFurtherBack) {
+  CamScene s;
+  s.cam->offset = {0, 3, -4};
+  s.cam->fallenOffset = {0, 1.5f, -3};
+  s.cam->smoothSpeed = 80;
+  struct Step {
+    bool fallen;
+    Vec3 expected;
+  };
+  for (const Step step : {Step{false, {0, 3, -4}}, Step{true, {0, 4.5f, -7}}, Step{false, {0, 3, -4}}}) {
+    s.cam->SetTargetFallen(step.fallen);
+    s.world.Tick(0.02f);
+    const Vec3 p = s.cam->transform().position();
+    EXPECT_NEAR(p.y, step.expected.y, 1e-5f) << step.fallen;
+    EXPECT_NEAR(p.z, step.expected.z, 1e-5f) << step.fallen;
+  }
+}
+
 }  // namespace
 }  // namespace qd
