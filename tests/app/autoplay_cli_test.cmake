@@ -13,13 +13,7 @@ function(play out_status out_text)
   set(${out_text} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
-# expect("<if() condition>" "what went wrong" "output to show")
-function(expect condition message text)
-  cmake_language(EVAL CODE "if(NOT (${condition}))\n  set(failed TRUE)\nendif()")
-  if(failed)
-    message(FATAL_ERROR "${message}\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_expect.cmake)
 
 # The default levels with a fixed seed: every one solved, one line each, no deaths.
 if(SCENARIO STREQUAL "five_levels")

@@ -13,12 +13,7 @@ function(play out_status out_text)
   set(play_err "${err}" PARENT_SCOPE)
 endfunction()
 
-function(expect condition message text)
-  cmake_language(EVAL CODE "if(NOT (${condition}))\n  set(failed TRUE)\nendif()")
-  if(failed)
-    message(FATAL_ERROR "${message}\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_expect.cmake)
 
 # Bad command lines stop with status 2 and say why.
 foreach(args "--by-sight" "--autoplay;--by-sight;--miss-rate;0.3" "--autoplay;--by-sight;--reaction-ms;-1"
