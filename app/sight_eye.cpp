@@ -19,7 +19,6 @@ constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sw
 constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
 constexpr double kRetreatSec = 0.2;      // ... and stays backed off this long
 constexpr double kShortestLitSec = 0.05;
-constexpr double kWideLitSec = 0.2;      // a lit span this long is an easy mark
 constexpr double kGiveUpSweepSec = 40;   // no enemy lit up in this long: tap anyway
 constexpr double kGiveUpSweeps = 5;      // ... or in this many half sweeps
 // Where the laser leaves the gun, as a share of the frame: the runner always stands at the

@@ -25,7 +25,6 @@ using Box = testsupport::PixelBox;
 using Mean = testsupport::MeanColor;
 using testsupport::MeanOf;
 using testsupport::PlayedScene;
-constexpr int kWidth = testsupport::PlayedSceneTest::kWidth, kHeight = testsupport::PlayedSceneTest::kHeight;
 
 int Count(const PixelImage& img, Box box, const std::function<bool(Color)>& pass) {
   int n = 0;

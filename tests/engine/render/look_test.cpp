@@ -33,7 +33,6 @@
 namespace qd {
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
 
 // One hidden window for the whole program; each test gives its world a backend on it.
 class LookTest : public testsupport::LookWindowTest {

@@ -25,7 +25,6 @@
 namespace qd {
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
 constexpr int kFontSize = 72;
 constexpr int kShownSize = kFontSize / 2;  // the canvas is laid out for 720×1280: half size here
 
