@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/math/math.h"
+#include "engine/math/math_fwd.h"
 
 namespace qd {
 
@@ -154,11 +154,12 @@ template <> struct TypeDescFor<bool> { static TypeDesc Make() { return MakeLeaf<
 template <> struct TypeDescFor<int> { static TypeDesc Make() { return MakeLeaf<int>(FieldKind::Int, "int"); } };
 template <> struct TypeDescFor<float> { static TypeDesc Make() { return MakeLeaf<float>(FieldKind::Float, "float"); } };
 template <> struct TypeDescFor<std::string> { static TypeDesc Make() { return MakeLeaf<std::string>(FieldKind::String, "string"); } };
-template <> struct TypeDescFor<Vec2> { static TypeDesc Make() { return MakeLeaf<Vec2>(FieldKind::Vector2, "vec2"); } };
-template <> struct TypeDescFor<Vec3> { static TypeDesc Make() { return MakeLeaf<Vec3>(FieldKind::Vector3, "vec3"); } };
-template <> struct TypeDescFor<Quat> { static TypeDesc Make() { return MakeLeaf<Quat>(FieldKind::Rotation, "quat"); } };
-template <> struct TypeDescFor<Color> { static TypeDesc Make() { return MakeLeaf<Color>(FieldKind::Color, "color"); } };
-template <> struct TypeDescFor<LayerMask> { static TypeDesc Make() { return MakeLeaf<LayerMask>(FieldKind::LayerMask, "layerMask"); } };
+// The maths kinds are made in reflect.cpp, so that describing a field needs no glm here.
+template <> struct TypeDescFor<Vec2> { static TypeDesc Make(); };
+template <> struct TypeDescFor<Vec3> { static TypeDesc Make(); };
+template <> struct TypeDescFor<Quat> { static TypeDesc Make(); };
+template <> struct TypeDescFor<Color> { static TypeDesc Make(); };
+template <> struct TypeDescFor<LayerMask> { static TypeDesc Make(); };
 
 template <class T>
 struct TypeDescFor<Ref<T>> {

@@ -10,13 +10,9 @@
 
 #include <cstdint>
 
-namespace qd {
+#include "engine/math/math_fwd.h"
 
-using Vec2 = glm::vec2;
-using Vec3 = glm::vec3;
-using Vec4 = glm::vec4;
-using Quat = glm::quat;
-using Mat4 = glm::mat4;
+namespace qd {
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
