@@ -17,6 +17,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/assets.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace qd {

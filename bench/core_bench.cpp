@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/event.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace qd {

@@ -23,6 +23,7 @@
 #include <chrono>
 
 #include "bench/level_scene.h"
+#include "engine/core/transform.h"
 
 namespace qd {
 namespace {

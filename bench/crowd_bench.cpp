@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/level_scene.h"
+#include "engine/core/transform.h"
 #include "game/enemies/EnemyScript.h"
 
 namespace qd {

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "bench/level_scene.h"
+#include "engine/core/transform.h"
 
 namespace qd {
 namespace {

@@ -4,13 +4,17 @@
 #include <unordered_map>
 
 #include "engine/core/check.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scratch.h"
+#include "engine/core/transform.h"
 
 namespace qd {
 namespace {
 World* g_current = nullptr;
 }  // namespace
+
+bool World::IsActiveAndEnabled(const Component& c) { return c.isActiveAndEnabled(); }
 
 World::World() : previousCurrent_(g_current) {
   g_current = this;

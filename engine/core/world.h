@@ -21,12 +21,13 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/core/core_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/math/math.h"
 
 namespace qd {
 
@@ -148,6 +149,8 @@ class World {
   void ForEachStepping(uint8_t step, F&& call);
   template <class F>
   void ForEachSystem(F&& call);
+  // For the finders above, which are written here without Component's class.
+  [[nodiscard]] static bool IsActiveAndEnabled(const Component& c);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
@@ -175,7 +178,7 @@ class World {
 template <class T>
 T* World::FindObjectOfType() const {
   for (Component* c : components_) {
-    if (c == nullptr || !c->isActiveAndEnabled()) continue;
+    if (c == nullptr || !IsActiveAndEnabled(*c)) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }
   return nullptr;
@@ -184,7 +187,7 @@ T* World::FindObjectOfType() const {
 template <class T>
 void World::FindObjectsOfType(std::vector<T*>& out) const {
   for (Component* c : components_) {
-    if (c == nullptr || !c->isActiveAndEnabled()) continue;
+    if (c == nullptr || !IsActiveAndEnabled(*c)) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
 }

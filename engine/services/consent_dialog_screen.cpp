@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/services/ads.h"
 #include "engine/services/screen_widgets.h"

@@ -1,5 +1,6 @@
 #include "engine/services/interstitial_screen.h"
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/services/screen_widgets.h"
 #include "engine/ui/button.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/player/PlayerCtrl.h"

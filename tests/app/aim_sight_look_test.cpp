@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"

@@ -10,6 +10,7 @@
 #include "app/autoplay_bot.h"
 #include "app/play_record.h"
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "tests/engine/animation/animation_fixture.h"
 
 namespace qd {

@@ -7,6 +7,7 @@
 
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/transform.h"
 #include "tests/engine/content/test_content.h"
 
 namespace qd::test {

@@ -7,6 +7,7 @@
 
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "tests/engine/content/test_content.h"
 

@@ -1,3 +1,4 @@
+#include "engine/core/component.h"
 #include "tests/engine/content/test_content.h"
 
 #include <cstdlib>

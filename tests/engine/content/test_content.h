@@ -9,6 +9,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/assets.h"
+#include "engine/core/component.h"
 #include "engine/core/world.h"
 
 namespace qd::test {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"

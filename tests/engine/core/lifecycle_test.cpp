@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace qd {

@@ -1,6 +1,7 @@
 // Safe references: empty after destruction, never dangling (run under ASan in CI).
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace qd {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/core/transform.h"
 #include "tests/engine/physics/physics_scene.h"
 #include "tests/support/alloc_counter.h"
 

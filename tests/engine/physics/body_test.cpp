@@ -2,6 +2,7 @@
 // and bodies leaving the simulation with their objects.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.h"
 #include "tests/engine/physics/physics_scene.h"
 
 namespace qd {

@@ -3,6 +3,7 @@
 // optionally, a body, with every setting in place before the components are enabled.
 #include <string>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"

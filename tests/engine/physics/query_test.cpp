@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/transform.h"
 #include "tests/engine/physics/physics_scene.h"
 
 namespace qd {

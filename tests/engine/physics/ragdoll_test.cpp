@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/physics/joints.h"
 #include "tests/engine/physics/physics_scene.h"
 

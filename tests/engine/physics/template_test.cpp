@@ -1,6 +1,7 @@
 // Physics components by name for the content loader, and in copies of template objects.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.h"
 #include "engine/physics/joints.h"
 #include "tests/engine/physics/physics_scene.h"
 

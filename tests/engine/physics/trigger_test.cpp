@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "tests/engine/physics/physics_scene.h"
 
 namespace qd {

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/audio/GameSettings.h"
 #include "tests/game/audio/recording_backend.h"

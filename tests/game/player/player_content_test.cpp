@@ -8,6 +8,7 @@
 #include "app/register_components.h"
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/player/PlayerCtrl.h"
