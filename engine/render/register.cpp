@@ -9,6 +9,7 @@
 #include "engine/render/post_process.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/scene_render_settings.h"
 
 namespace qd {
 

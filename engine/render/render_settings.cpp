@@ -1,4 +1,4 @@
-#include "engine/render/render_settings.h"
+#include "engine/render/scene_render_settings.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,7 @@
 #pragma once
 // Scene-wide look (fog, ambient light), quality switches and what the device offers.
-#include <string>
+// The component that sets the look from content is in scene_render_settings.h.
 
-#include "engine/core/component.h"
 #include "engine/math/math.h"
 
 namespace qd {
@@ -50,28 +49,5 @@ namespace Screen {
 [[nodiscard]] int width();
 [[nodiscard]] int height();
 }  // namespace Screen
-
-// Content's way to set the RenderSettings: copies its fields into the world's settings
-// when it is enabled (and again by Apply()).
-class SceneRenderSettings final : public Component {
-  QD_COMPONENT(SceneRenderSettings)
-
- public:
-  bool fog = false;
-  Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-  std::string fogMode = "exponentialSquared";  // "linear", "exponential" or "exponentialSquared"
-  float fogDensity = 0.01f;
-  float fogStartDistance = 0.0f;
-  float fogEndDistance = 300.0f;
-  Color ambientLight{0.4f, 0.4f, 0.42f, 1.0f};
-
-  static void DescribeFields(FieldList<SceneRenderSettings>& f);
-  // At load: fogMode is one of the three.
-  static void CheckContent(const SceneRenderSettings& self, ContentProblems& problems);
-
-  void OnEnable() override { Apply(); }
-  // An unknown fogMode (set in code) is logged as an error and leaves the mode as it was.
-  void Apply();
-};
 
 }  // namespace qd

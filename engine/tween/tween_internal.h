@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/transform.h"
+#include "engine/core/core_fwd.h"
 #include "engine/math/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"

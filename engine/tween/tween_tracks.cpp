@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
 #include "engine/tween/tween_internal.h"
 
 namespace qd::detail {

@@ -37,17 +37,17 @@ TEST(Check, FailureLogsFileAndLineAndGoesOnInRelease) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
   const std::string& line = log.Lines()[0].text;
-  EXPECT_NE(line.find("check_test.cpp:28: check failed: value must be above 0, not -2 (value > 0)"), std::string::npos)
+  EXPECT_NE(line.find("check_test.cpp:29: check failed: value must be above 0, not -2 (value > 0)"), std::string::npos)
       << line;
 }
 
 TEST(Check, FailureTrapsInTestsUnlessCaptured) {
   ASSERT_EQ(GetCheckFailure(), CheckFailure::Trap);  // set by the tests' main
-  EXPECT_DEATH((void)FailOnce(0), "check_test.cpp:28: check failed: value must be above 0, not 0");
+  EXPECT_DEATH((void)FailOnce(0), "check_test.cpp:29: check failed: value must be above 0, not 0");
   CheckCapture capture;
   EXPECT_FALSE(FailOnce(0));
   EXPECT_EQ(capture.failures(), 1);
-  EXPECT_NE(capture.lastPlace().find("check_test.cpp:28"), std::string_view::npos) << capture.lastPlace();
+  EXPECT_NE(capture.lastPlace().find("check_test.cpp:29"), std::string_view::npos) << capture.lastPlace();
 }
 
 // Each misuse is caught by one check at the call, and the world is as it was before.

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_process.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/scene_render_settings.h"
 
 namespace qd {
 namespace {
