@@ -6,6 +6,7 @@
 #include "engine/content/content_system.h"
 #include "engine/content/names.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace qd::content_detail {
 
@@ -14,7 +15,7 @@ void AsyncLoadState::Advance(World& world, ContentSystem& system, double reading
   if (!started_) {
     started_ = true;
     if (CheckContentName(sceneName_)) {
-      Finish(world);  // reports the bad name
+      Build(world);  // reports the bad name
       return;
     }
     std::string scene = "scenes/" + sceneName_ + ".json";
@@ -29,10 +30,44 @@ void AsyncLoadState::Advance(World& world, ContentSystem& system, double reading
     } while (!toRead_.empty() && std::chrono::duration<double>(Clock::now() - began).count() < readingSec);
     if (!toRead_.empty()) return;
     readingDone_ = true;
-    if (!unreadable_.empty()) Finish(world);
+    if (unreadable_.empty()) return;  // else the build fails at once, naming them
+  }
+  if (!staged_) {
+    Build(world);
+    if (done_) return;
+  }
+  if (allowSceneActivation) Switch(world);
+}
+
+void AsyncLoadState::Build(World& world) {
+  GameObject* staging = StageScene(world, sceneName_, docs_, unreadable_, result_);
+  docs_ = DocumentCache();  // what was read is built now
+  if (staging == nullptr) {
+    Fail();
     return;
   }
-  if (allowSceneActivation) Finish(world);
+  staged_ = Ref<GameObject>(*staging);
+  progress_ = 0.9f;
+}
+
+void AsyncLoadState::Switch(World& world) {
+  GameObject* staging = staged_.Get();
+  if (staging == nullptr) {
+    result_ = LoadResult();
+    result_.ok = false;
+    result_.errors.push_back({"", "", 0, 0, "the scene built ahead was destroyed before the switch"});
+    ContentSystem::Of(world).SetLastResult(result_);
+    Fail();
+    return;
+  }
+  result_ = SwitchToStaged(world, sceneName_, *staging);
+  if (!result_.ok) {
+    world.DestroyImmediate(*staging);
+    Fail();
+    return;
+  }
+  done_ = true;
+  progress_ = 1;
 }
 
 void AsyncLoadState::ReadNextFile(ContentSystem& system) {
@@ -48,16 +83,11 @@ void AsyncLoadState::ReadNextFile(ContentSystem& system) {
     unreadable_.push_back(relative);
   }
   float fraction = static_cast<float>(read_) / static_cast<float>(read_ + toRead_.size());
-  progress_ = std::max(progress_, 0.9f * fraction);
+  progress_ = std::max(progress_, AsyncOperation::kReadProgress * fraction);
 }
 
-void AsyncLoadState::Finish(World& world) {
-  result_ = ReplaceScene(world, sceneName_, docs_, unreadable_);
+void AsyncLoadState::Fail() {
   done_ = true;
-  if (result_.ok) {
-    progress_ = 1;
-    return;
-  }
   Log::Error("Scene '" + sceneName_ + "' was not loaded (" + std::to_string(result_.errors.size()) + " problems):");
   for (const ContentError& e : result_.errors) Log::Error(e.ToString());
 }

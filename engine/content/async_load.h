@@ -1,13 +1,16 @@
 #pragma once
 // Internal to the content loader: the state of one background scene load.
 //
-// Each Advance is one frame's work: it reads files for up to its reading time (always at
-// least one): first the scene file, then the template files it names (and the templates
-// those name), skipping templates the world has already; progress climbs to 0.9 as files
-// are read. Once everything is read and scene activation is allowed, the next Advance
-// builds the scene and replaces the old one (progress 1). A file that cannot be read or
-// parsed fails the load as soon as the reading is done, with every problem the build then
-// finds.
+// Each Advance is one frame's work, in three steps:
+//  - reading: files for up to its reading time (always at least one): first the scene
+//    file, then the template files it names (and the templates those name), skipping
+//    templates the world has already; progress climbs to AsyncOperation::kReadProgress as files are read;
+//  - building: the next Advance builds the new scene under a staging template, where it
+//    stays quiet while the old scene runs on (progress 0.9);
+//  - switching: in an Advance with scene activation allowed (the building one, when it is
+//    allowed already), the staged scene replaces the old one (progress 1).
+// A file that cannot be read or parsed fails the load as soon as the reading is done, with
+// every problem the build then finds.
 #include <deque>
 #include <set>
 #include <string>
@@ -15,7 +18,9 @@
 
 #include "engine/content/content.h"
 #include "engine/content/document.h"
+#include "engine/content/scene_manager.h"
 #include "engine/content/session.h"
+#include "engine/core/object.h"
 
 namespace qd::content_detail {
 
@@ -36,7 +41,9 @@ class AsyncLoadState {
 
  private:
   void ReadNextFile(ContentSystem& system);
-  void Finish(World& world);
+  void Build(World& world);
+  void Switch(World& world);
+  void Fail();
   void QueueTemplatesNamedIn(const Json& root, const ContentSystem& system);
 
   std::string sceneName_;
@@ -44,6 +51,7 @@ class AsyncLoadState {
   bool done_ = false;
   bool started_ = false;
   bool readingDone_ = false;
+  Ref<GameObject> staged_;  // the new scene, built and waiting for the switch
   LoadResult result_;
   DocumentCache docs_;
   std::deque<std::string> toRead_;  // paths under the content root

@@ -106,16 +106,16 @@ std::shared_ptr<const void> LoadAsset(std::string_view kind, std::string_view na
 
 namespace content_detail {
 
-LoadResult ReplaceScene(World& world, const std::string& name, DocumentCache& docs,
-                        const std::vector<std::string>& mustReport) {
+GameObject* StageScene(World& world, const std::string& name, DocumentCache& docs,
+                       const std::vector<std::string>& mustReport, LoadResult& result) {
   ContentSystem& system = ContentSystem::Of(world);
-  std::string sceneFile = DocumentCache::FullPath("scenes/" + name + ".json");
-  LoadResult result;
+  result = LoadResult();
   if (world.building() || g_sceneLoadDepth > 0) {
-    result = Failed(sceneFile, "a scene cannot be loaded while another load or build is running "
-                               "(use SceneManager::LoadSceneAsync from game code)");
+    result = Failed(DocumentCache::FullPath("scenes/" + name + ".json"),
+                    "a scene cannot be loaded while another load or build is running "
+                    "(use SceneManager::LoadSceneAsync from game code)");
     system.SetLastResult(result);
-    return result;
+    return nullptr;
   }
   ++g_sceneLoadDepth;
   LoadSession session(&world, docs);
@@ -125,24 +125,50 @@ LoadResult ReplaceScene(World& world, const std::string& name, DocumentCache& do
   GameObject& staging = world.CreateTemplate("Loading scene " + name);
   session.BuildScene(name, staging);
   for (const std::string& relative : mustReport) session.ReportIfUnreadable(relative);
-
+  world.EndBuild();  // the new objects stay quiet under the template
+  GameObject* built = &staging;
   if (!session.errors().empty()) {
-    world.EndBuild();
     world.DestroyImmediate(staging);
     session.DestroyNewTemplates();
     result.ok = false;
     result.errors = session.errors().Finish();
-  } else {
-    world.DestroySceneObjects();
-    std::vector<Transform*> roots = staging.transform().children();
-    for (Transform* r : roots) r->SetParent(nullptr, false);
-    world.EndBuild();  // awake and enable for the new scene, each tree whole
-    world.DestroyImmediate(staging);
-    system.SetActiveScene(name);
+    system.SetLastResult(result);
+    built = nullptr;
   }
+  --g_sceneLoadDepth;
+  return built;
+}
+
+LoadResult SwitchToStaged(World& world, const std::string& name, GameObject& staging) {
+  ContentSystem& system = ContentSystem::Of(world);
+  LoadResult result;
+  if (world.building() || g_sceneLoadDepth > 0) {
+    result = Failed(DocumentCache::FullPath("scenes/" + name + ".json"),
+                    "a scene cannot be switched to while another load or build is running");
+    system.SetLastResult(result);
+    return result;
+  }
+  ++g_sceneLoadDepth;
+  world.BeginBuild();
+  world.DestroySceneObjects();
+  std::vector<Transform*> roots = staging.transform().children();
+  for (Transform* r : roots) {
+    world.RejoinBuild(r->gameObject());
+    r->SetParent(nullptr, false);
+  }
+  world.EndBuild();  // awake and enable for the new scene, each tree whole
+  world.DestroyImmediate(staging);
+  system.SetActiveScene(name);
   --g_sceneLoadDepth;
   system.SetLastResult(result);
   return result;
+}
+
+LoadResult ReplaceScene(World& world, const std::string& name, DocumentCache& docs,
+                        const std::vector<std::string>& mustReport) {
+  LoadResult result;
+  GameObject* staging = StageScene(world, name, docs, mustReport, result);
+  return staging != nullptr ? SwitchToStaged(world, name, *staging) : result;
 }
 
 }  // namespace content_detail

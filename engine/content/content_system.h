@@ -52,9 +52,17 @@ class ContentSystem final : public WorldSystem {
   double readingSec_ = 0.004;
 };
 
-// Builds the scene `name` and, when nothing is wrong, replaces the world's scene with it.
-// `docs` may hold files read ahead; `mustReport` names files read ahead that could not be
-// parsed (they fail the load even if the scene turns out not to need them).
+// Builds the scene `name` under a staging template, where its objects stay quiet while
+// the old scene runs on: the staging, or null when something is wrong (`result` says what,
+// and is the world's latest result then). `docs` may hold files read ahead; `mustReport`
+// names files read ahead that could not be parsed (they fail the load even if the scene
+// turns out not to need them).
+[[nodiscard]] GameObject* StageScene(World& world, const std::string& name, DocumentCache& docs,
+                                     const std::vector<std::string>& mustReport, LoadResult& result);
+// Replaces the world's scene with the one staged under `staging` (which goes): the old
+// scene's objects are destroyed, then the new one's wake, each tree whole.
+LoadResult SwitchToStaged(World& world, const std::string& name, GameObject& staging);
+// Both in one go.
 [[nodiscard]] LoadResult ReplaceScene(World& world, const std::string& name, DocumentCache& docs,
                                       const std::vector<std::string>& mustReport);
 

@@ -10,14 +10,17 @@
 //
 // A background load does one step per frame, at the end of the frame (after drawing,
 // before deferred destruction): a step reads files for up to 4 ms (at least one), the
-// scene file first, then the template files the scene needs; progress climbs to 0.9. In
-// the first frame after that in which activation is allowed, the scene is built and
-// replaces the old one: the old scene's objects are destroyed (objects kept with
-// World::DontDestroyOnLoad and templates stay, as does static state), awake and enable
-// run for the new scene's objects and start before their first frame step; progress is
-// then 1 and the load is done. Loads queue and run one at a time. A load that fails is
-// done at once, leaves the old scene running, logs each problem as an error line and
-// keeps them in result().
+// scene file first, then the template files the scene needs, and progress climbs to
+// kReadProgress;
+// the step after the reading builds the new scene ahead, quiet under a staging object
+// while the old scene runs on (progress 0.9). In that step, when activation is allowed,
+// or else in the first later frame in which it is, the new scene replaces the old one: the
+// old scene's objects are destroyed (objects kept with World::DontDestroyOnLoad and
+// templates stay, as does static state), awake and enable run for the new scene's objects
+// and start before their first frame step; progress is then 1 and the load is done. A
+// load held back thus costs the frame that lets it in only the switch. Loads queue and run
+// one at a time. A load that fails is done at once, leaves the old scene running, logs
+// each problem as an error line and keeps them in result().
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +37,12 @@ class AsyncOperation {
  public:
   AsyncOperation() = default;  // no load: done, progress 0
 
-  // 0 to 1; stays at 0.9 while activation is held back.
+  // The progress once every file is read: reading is a quarter of the way to 0.9,
+  // building the scene the rest (about its share of the time on the game scene).
+  static constexpr float kReadProgress = 0.9f * 0.25f;
+
+  // 0 to 1: reading to kReadProgress, built 0.9 (where it stays while activation is held back),
+  // switched 1.
   [[nodiscard]] float progress() const;
   [[nodiscard]] bool isDone() const;
   [[nodiscard]] bool allowSceneActivation() const;

@@ -182,6 +182,15 @@ void World::FinishBuild(GameObject& root) {
   }
 }
 
+void World::RejoinBuild(GameObject& root) {
+  if (!QD_CHECK(building(), "RejoinBuild outside BeginBuild/EndBuild")) return;
+  root.VisitTree(true, [](const GameObject& o) {
+    const_cast<GameObject&>(o).building_ = true;  // NOLINT: visiting our own objects
+    return true;
+  });
+  buildRoots_.push_back(&root);
+}
+
 void World::EndBuild(GameObject& root) {
   if (buildDepth_ > 0) --buildDepth_;
   buildRoots_.erase(std::remove(buildRoots_.begin(), buildRoots_.end(), &root), buildRoots_.end());

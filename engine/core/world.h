@@ -73,6 +73,10 @@ class World {
   void BeginBuild();
   void EndBuild(GameObject& root);
   void EndBuild();  // for a build that made several roots (a scene)
+  // Loaders, inside a build: a tree finished earlier under a template (quiet there, as a
+  // template's parts are) goes quiet as if just made, to wake whole at EndBuild once it
+  // has been moved out of the template.
+  void RejoinBuild(GameObject& root);
 
   // Destroyed at the end of the frame, or after delaySec of scaled time.
   void Destroy(GameObject& object, float delaySec = 0);

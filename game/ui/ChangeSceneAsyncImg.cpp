@@ -35,6 +35,10 @@ void ChangeSceneAsyncImg::DescribeFields(FieldList<ChangeSceneAsyncImg>& f) {
 
 void ChangeSceneAsyncImg::Start() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
 
+void ChangeSceneAsyncImg::Update() {
+  if (!waiting_.isDone() && !waiting_.allowSceneActivation()) ShowProgress(waiting_, "100%");
+}
+
 void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
   if (GameObject* ui = loadingUI.Get()) ui->SetActive(true);
   StartCoroutine(LoadingSceneRealProgress(std::string(name), false));
@@ -42,31 +46,40 @@ void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
 
 void ChangeSceneAsyncImg::AutoLoadTrigger() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
 
+void ChangeSceneAsyncImg::ShowProgress(const AsyncOperation& load, std::string_view readyText) {
+  const float progress = load.progress();
+  const bool ready = progress >= LOAD_READY_PERCENTAGE;
+  if (Image* bar = loadingProgbar.Get()) bar->fillAmount = ready ? 1.0f : progress;
+  Text* text = loadingText.Get();
+  if (text == nullptr) return;
+  // Written only when it changes, so a waiting screen does not lay its text out anew.
+  std::string_view shown = readyText;
+  if (!ready) {
+    LoadingPercentText(progress, percent_);
+    shown = percent_;
+  }
+  if (text->text != shown) text->text.assign(shown);
+}
+
 Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool autoLoad) {
+  // Read and built ahead, held back until the gate and the wait below are over.
+  sceneAO = SceneManager::LoadSceneAsync(name);
+  sceneAO.SetAllowSceneActivation(false);
+  // This routine's own handle: `sceneAO` may be replaced by a later load.
+  AsyncOperation load = sceneAO;
+  waiting_ = load;
+
   // A dialog closed without an answer lets the game go on without consent for this run
   // (otherwise the player would be left on this screen for good).
   while (!GPDR::CheckConsent() && !GPDR::ConsentDismissed()) co_await WaitForSeconds{kConsentPollSec};
   co_await WaitForSeconds{kBeforeLoadSec};
 
-  sceneAO = SceneManager::LoadSceneAsync(name);
-  if (!autoLoad) sceneAO.SetAllowSceneActivation(false);
-  // This routine's own handle: `sceneAO` may be replaced by a later load.
-  AsyncOperation load = sceneAO;
+  waiting_ = AsyncOperation();
+  if (autoLoad) load.SetAllowSceneActivation(true);
+  const std::string_view readyText = autoLoad ? std::string_view("100%") : std::string_view("PRESS SPACE TO CONTINUE");
   while (!load.isDone()) {
-    const float progress = load.progress();
-    const bool ready = progress >= LOAD_READY_PERCENTAGE;
-    if (Image* bar = loadingProgbar.Get()) bar->fillAmount = ready ? 1.0f : progress;
-    if (Text* text = loadingText.Get()) {
-      // Written only when it changes, so a waiting screen does not lay its text out anew.
-      std::string_view shown;
-      if (!ready) {
-        LoadingPercentText(progress, percent_);
-        shown = percent_;
-      } else {
-        shown = autoLoad ? std::string_view("100%") : std::string_view("PRESS SPACE TO CONTINUE");
-      }
-      if (text->text != shown) text->text.assign(shown);
-    }
+    ShowProgress(load, readyText);
+    const bool ready = load.progress() >= LOAD_READY_PERCENTAGE;
     if (ready && !autoLoad && world().input().GetKeyDown(Key::Space)) load.SetAllowSceneActivation(true);
     co_await NextFrame{};
   }

@@ -1,12 +1,14 @@
 #pragma once
 // The loading scene's screen: it opens the game once the player has completed the privacy
 // consent dialog (or closed it without an answer, GPDR::ConsentDismissed). When it starts it
-// asks for that every 2 seconds, waits one
-// second more, then loads `sceneName` in the background, showing the progress as an image's
-// fill amount and a percentage, and switches to it as soon as the load is ready.
+// asks for that every 2 seconds, waits one second more, then lets the scene `sceneName` in
+// as soon as it is ready. The scene is read and built in the background from the start,
+// while the screen waits, so that the switch comes right after the wait; the progress of
+// that real work (reading the files, building the scene) shows all along as an image's
+// fill amount and a percentage, "100%" once the scene stands ready.
 //
 // ChangeScene(name) loads another scene the same way but holds it back at 0.9 ("100%",
-// then "PRESS SPACE TO CONTINUE") until the space key goes down.
+// then, once the wait is over, "PRESS SPACE TO CONTINUE") until the space key goes down.
 #include <string>
 #include <string_view>
 
@@ -38,14 +40,18 @@ class ChangeSceneAsyncImg final : public Component {
   void AutoLoadTrigger();
 
   void Start() override;
+  void Update() override;
 
   // The running load (none before the consent gate opened).
   [[nodiscard]] const AsyncOperation& operation() const { return sceneAO; }
 
  private:
   Routine LoadingSceneRealProgress(std::string sceneName, bool autoLoad);
+  // The fill and the text for `load`; `readyText` once it is ready.
+  void ShowProgress(const AsyncOperation& load, std::string_view readyText);
 
   AsyncOperation sceneAO;
+  AsyncOperation waiting_;    // a load read ahead while its routine waits (shown by Update)
   Ref<GameObject> loadingUI;  // may be empty
   Ref<Image> loadingProgbar;
   Ref<Text> loadingText;  // may be empty (then only the fill shows the progress)

@@ -73,14 +73,18 @@ TEST_F(SceneManagerTest, AHeldLoadWaitsAtNinetyPercentThenReplacesTheScene) {
     world.Tick(kFrameSec);
     progress.push_back(op.progress());
   }
-  // Reading takes a frame per file here, rising to 0.9, where it waits.
+  // Reading takes a frame per file here (the scene and the two templates new to the
+  // world), then the next step builds the scene ahead: 0.9, where it waits, built but quiet.
   EXPECT_GT(progress[0], 0.0f);
   EXPECT_LT(progress[0], progress[1]);
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  EXPECT_FLOAT_EQ(progress[2], AsyncOperation::kReadProgress);
+  EXPECT_FLOAT_EQ(progress[3], 0.9f);
   EXPECT_FLOAT_EQ(progress.back(), 0.9f);
   EXPECT_FALSE(op.isDone());
   EXPECT_TRUE(old) << "the old scene runs until activation";
-  EXPECT_TRUE(Recorder::log.empty());
+  EXPECT_TRUE(Recorder::log.empty()) << "the new scene waits built, but not awake";
+  EXPECT_EQ(world.Find("New"), nullptr) << "nor in the scene";
   EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
 
   AsyncOperation sameLoad = op;
@@ -107,8 +111,8 @@ TEST_F(SceneManagerTest, AStepReadsFilesForItsReadingTimeAndPacedFramesStepEvery
   SceneManager::SetReadingTimePerStep(60000);
   AsyncOperation op = SceneManager::LoadSceneAsync("Second");
   world.Tick(kFrameSec);
-  EXPECT_FLOAT_EQ(op.progress(), 0.9f);
-  world.Tick(kFrameSec);
+  EXPECT_FLOAT_EQ(op.progress(), AsyncOperation::kReadProgress);
+  world.Tick(kFrameSec);  // built and, activation allowed, switched in the same step
   ASSERT_TRUE(op.isDone());
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Second");
 
@@ -126,7 +130,7 @@ TEST_F(SceneManagerTest, AStepReadsFilesForItsReadingTimeAndPacedFramesStepEvery
     writeScene(name);
     AsyncOperation load = SceneManager::LoadSceneAsync(name);
     int frames = 0;
-    for (; frames < 200 && load.progress() < 0.9f; ++frames) world.Tick(frameSec);
+    for (; frames < 200 && load.progress() < AsyncOperation::kReadProgress; ++frames) world.Tick(frameSec);
     for (int i = 0; i < 10 && !load.isDone(); ++i) world.Tick(kFrameSec);
     EXPECT_TRUE(load.isDone() && load.result().ok) << load.result().Summary();
     return frames;

@@ -137,45 +137,57 @@ class LoadingScreenTest : public ::testing::Test {
   Text* percent = nullptr;
 };
 
-TEST_F(LoadingScreenTest, WaitsForConsentPollingEveryTwoSecondsThenLoadsOneSecondLater) {
+TEST_F(LoadingScreenTest, BuildsAheadButSwitchesOnlyAfterTheTwoSecondPollAndOneSecondMore) {
   WriteFrom(true);
-  // Consent arrives at 3.1 s: the poll at 4 s sees it, the load starts at 5 s.
+  // Consent arrives at 3.1 s: the poll at 4 s sees it, the switch comes at 5 s.
   while (world.time().time < 3.1) world.Tick(kFrame);
-  EXPECT_TRUE(screen->operation().sceneName().empty()) << "no load without consent";
+  EXPECT_FLOAT_EQ(screen->operation().progress(), 0.9f) << "read and built while the dialog is up";
+  EXPECT_EQ(percent->text, "100%");
+  EXPECT_FLOAT_EQ(fill->fillAmount, 1);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "From");
   Prefs::SetString(GPDR::ConsentStorageKey, "SAVED");
   while (world.time().time < 4.95) world.Tick(kFrame);
-  EXPECT_TRUE(screen->operation().sceneName().empty());
-  while (screen->operation().sceneName().empty() && world.time().time < 6) world.Tick(kFrame);
-  EXPECT_NEAR(world.time().time, 5.0, 0.05);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "From");
+  EXPECT_FALSE(screen->operation().allowSceneActivation());
   ASSERT_TRUE(TickUntilSwitched(1));
+  EXPECT_NEAR(world.time().time, 5.0, 0.05);
 }
 
-TEST_F(LoadingScreenTest, WithoutConsentItNeverLoads) {
+TEST_F(LoadingScreenTest, WithoutConsentItNeverSwitches) {
   WriteFrom(true);
   EXPECT_FALSE(TickUntilSwitched(30));
-  EXPECT_TRUE(screen->operation().sceneName().empty());
+  EXPECT_FALSE(screen->operation().isDone());
+  EXPECT_FALSE(screen->operation().allowSceneActivation());
   EXPECT_EQ(SceneManager::ActiveSceneName(), "From");
 }
 
-TEST_F(LoadingScreenTest, AutoLoadShowsRoundedPercentagesThenOneHundredAndSwitches) {
+TEST_F(LoadingScreenTest, AutoLoadShowsReadingAndBuildingThenSwitchesOneSecondAfterTheStart) {
   Prefs::SetString(GPDR::ConsentStorageKey, "SAVED");
   WriteFrom(true);
   std::vector<std::string> shown;
   screen->gameObject().AddComponent<ScreenProbe>().Watch(*screen, *percent, *fill, shown);
+  const double began = world.time().time;
   EXPECT_TRUE(TickUntilSwitched(5));
-  // Four files read: 0.225, 0.45, 0.675, then 0.9: ready, and the switch in that frame.
-  EXPECT_EQ(shown, (std::vector<std::string>{"0%", "23%", "45%", "68%", "100%"}));
+  EXPECT_NEAR(world.time().time - began, 1.0, 0.05) << "a player with consent stored waits the second alone";
+  // Four files read, a quarter of the way to 0.9 (0.05625 each), then the scene built
+  // ahead: ready, 0.9, shown as 100% until the switch.
+  EXPECT_EQ(shown, (std::vector<std::string>{"0%", "6%", "12%", "17%", "23%", "100%"}));
 }
 
-TEST_F(LoadingScreenTest, HeldBackSceneWaitsForAFreshSpacePressAfterReady) {
+TEST_F(LoadingScreenTest, HeldBackSceneWaitsForAFreshSpacePressAfterReadyAndTheWait) {
   Prefs::SetString(GPDR::ConsentStorageKey, "SAVED");
   WriteFrom(false);
   screen->ChangeScene("To");
-  // Pressed while loading, and then held: neither counts.
-  while (screen->operation().sceneName().empty()) world.Tick(kFrame);
+  // Pressed while loading: does not count.
   world.input().KeyDown(Key::Space);
   world.Tick(kFrame);
   EXPECT_LT(screen->operation().progress(), 0.9f);
+  world.input().KeyUp(Key::Space);
+  // Ready long before the second's wait is over: a press then, held on past the wait,
+  // does not let it in either.
+  while (screen->operation().progress() < 0.9f) world.Tick(kFrame);
+  EXPECT_LT(world.time().time, 0.5);
+  world.input().KeyDown(Key::Space);
   EXPECT_FALSE(TickUntilSwitched(2));
   EXPECT_FLOAT_EQ(screen->operation().progress(), 0.9f);
   EXPECT_EQ(percent->text, "PRESS SPACE TO CONTINUE");
