@@ -180,7 +180,8 @@ TEST_P(ConfiguredCourse, LaysItsSectionsCountsItsEnemiesAndShowsTheFirstThree) {
     SCOPED_TRACE(placed[i]->name);
     const GameObject& s = *placed[i];
     EXPECT_EQ(s.GetComponent<SectionData>()->SectionNumber, c.numbers[i]);
-    EXPECT_NEAR(s.transform().localPosition().z, -5 + 15.0f * static_cast<float>(i + 1), 1e-4f);
+    EXPECT_NEAR(s.transform().localPosition().z,
+                mgr->CurrentLevelData.posZSectionStart + 15.0f * static_cast<float>(i + 1), 1e-4f);
     EXPECT_EQ(s.activeSelf(), c.numbers[i] < 3);
     EXPECT_EQ(s.CompareTag("BossSection"), i + 1 == placed.size());
     // Every section: a stop trigger across the course and themed walls.
