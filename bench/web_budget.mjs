@@ -21,6 +21,8 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 //    animation frame in which the start screen is up and waits for its tap;
 //  - first aim possible: from navigation to the first frame in which a press would start
 //    the aim (the dialog accepted at once, the start screen tapped at once).
+// Then a returning player's load in the same profile (consent stored, the files in the
+// service worker's cache): navigation to the start screen and to the first aim possible.
 // The page's own watcher notes the moments at its animation frames.
 function watchStart() {
   window.qdMarks = {};
@@ -38,7 +40,7 @@ function watchStart() {
   };
   requestAnimationFrame(watch);
 }
-const firsts = [], toScene = [], toStart = [], toAim = [];
+const firsts = [], toScene = [], toStart = [], toAim = [], backToStart = [], backToAim = [];
 for (let i = 0; i < (part === 'play' ? 0 : 5); i++) {
   const context = await browser.newContext(phone);
   await context.addInitScript(watchStart);
@@ -60,6 +62,11 @@ for (let i = 0; i < (part === 'play' ? 0 : 5); i++) {
   toStart.push(marks.start - marks.tap);
   toScene.push(marks.scene - marks.tap);
   toAim.push(marks.aim);
+  await page.reload();
+  await page.waitForFunction(() => qdMarks.aim !== undefined, null, { timeout: 30000, polling: 50 });
+  const back = await page.evaluate(() => qdMarks);
+  backToStart.push(back.start);
+  backToAim.push(back.aim);
   await context.close();
 }
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
@@ -88,6 +95,8 @@ if (part !== 'play') {
   console.log(`accept tap to the game scene running: ${show(toScene)}`);
   console.log(`accept tap to start screen: ${show(toStart)} (goal 1500)`);
   console.log(`navigation to first aim possible: ${show(toAim)} (goal 3000)`);
+  console.log(`returning player (consent stored), navigation to start screen: ${show(backToStart)}`);
+  console.log(`returning player, navigation to first aim possible: ${show(backToAim)} (goal 3000)`);
 }
 if (part !== 'start') {
   console.log(`steady play, 390x844: ${fps1.toFixed(1)} frames per second at scale 1, ${fps3.toFixed(1)} at scale 3`);
