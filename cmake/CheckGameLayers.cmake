@@ -16,16 +16,9 @@ set(rank_effects 1)   # colour setters, fog, mesh combining
 set(rank_audio 1)     # sound pool, haptics, sound settings
 set(rank_core 0)      # scene singletons and the game's events
 
-# Includes still pointing up, each to be replaced by an event or a lower home: the file,
-# a colon, the included header.
+# Includes let point up for a while, each to be replaced by an event or a lower home: the
+# file, a colon, the included header. None is left; keep it so.
 set(known_upward
-  "game/audio/GameSoundCues.cpp:game/flow/GameMgr.h"
-  "game/audio/GameSoundCues.cpp:game/flow/SectionData.h"
-  "game/enemies/EnemyScript.cpp:game/flow/GameMgr.h"
-  "game/enemies/EnemyScript.cpp:game/flow/SectionData.h"
-  "game/enemies/EnemyScript.cpp:game/player/AimScript.h"
-  "game/enemies/EnemyScript.cpp:game/player/PlayerCtrl.h"
-  "game/enemies/EnemyGunfire.cpp:game/player/PlayerCtrl.h"
 )
 
 if(NOT ROOT)

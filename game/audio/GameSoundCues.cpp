@@ -3,9 +3,8 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "game/audio/GameSound.h"
+#include "game/core/CourseSection.h"
 #include "game/core/GameEvents.h"
-#include "game/flow/GameMgr.h"
-#include "game/flow/SectionData.h"
 
 namespace qd {
 
@@ -32,7 +31,7 @@ void GameSoundCues::PlayerDied(bool died) {
 }
 
 void GameSoundCues::EnteredSection() {
-  const SectionData* section = GameMgr::CurrentSectionData.Get();
+  const CourseSection* section = CourseSection::Stopped();
   if (section != nullptr && section->CompareTag("BossSection")) {
     PlayGameSound(GameSound::kBossEntrance, section->transform().position());
   }

@@ -2,7 +2,8 @@
 // Scene singletons: a component class T deriving from MySingleton<T> is found through
 // T::Instance(), looked up in the scene on first use and cached; a cached object that
 // has been destroyed (or belonged to an unloaded scene) counts as empty and is looked
-// up again.
+// up again. `Base` is the component class T extends (Component, or a class of game/core
+// through which lower folders know it, as PlayerCtrl is a PlayerBody).
 #include <string>
 
 #include "engine/core/component.h"
@@ -11,8 +12,8 @@
 
 namespace qd {
 
-template <class T>
-class MySingleton : public Component {
+template <class T, class Base = Component>
+class MySingleton : public Base {
  public:
   // The scene's instance of T, or null (with an error logged) when there is none.
   [[nodiscard]] static T* Instance() {

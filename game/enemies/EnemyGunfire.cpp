@@ -1,9 +1,10 @@
 #include "game/enemies/EnemyGunfire.h"
 
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/render/line_renderer.h"
 #include "game/audio/GameSound.h"
-#include "game/player/PlayerCtrl.h"
+#include "game/core/PlayerBody.h"
 
 namespace qd {
 
@@ -19,8 +20,10 @@ void EnemyGunfire::OnEnable() {
   const Vec3 from = transform().position();
   PlayGameSound(GameSound::kEnemyShot, from);
   LineRenderer* line = tracer.Get();
-  const PlayerCtrl* player = PlayerCtrl::Instance();
-  if (line == nullptr || player == nullptr) return;
+  if (line == nullptr) return;
+  if (!player_) player_ = world().FindObjectOfType<PlayerBody>();
+  const PlayerBody* player = player_.Get();
+  if (player == nullptr) return;
   if (line->positionCount() != 2) line->SetPositionCount(2);
   line->SetPosition(0, from);
   line->SetPosition(1, player->transform().position() + Vec3{0, chestHeight, 0});

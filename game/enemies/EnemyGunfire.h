@@ -10,6 +10,7 @@
 namespace qd {
 
 class LineRenderer;
+class PlayerBody;
 
 class EnemyGunfire final : public Component {
   QD_COMPONENT(EnemyGunfire)
@@ -26,6 +27,8 @@ class EnemyGunfire final : public Component {
 
  private:
   Routine HideTracerLater();
+
+  Ref<PlayerBody> player_;  // where the tracer ends: found at the first shot
 };
 
 }  // namespace qd

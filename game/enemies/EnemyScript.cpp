@@ -10,11 +10,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/GameSound.h"
+#include "game/core/CourseSection.h"
+#include "game/core/PlayerBody.h"
+#include "game/effects/AimScript.h"
 #include "game/enemies/ExlpodeMe.h"
-#include "game/flow/GameMgr.h"
-#include "game/flow/SectionData.h"
-#include "game/player/AimScript.h"
-#include "game/player/PlayerCtrl.h"
 
 namespace qd {
 
@@ -99,16 +98,16 @@ void EnemyScript::FindBodies() {
 
 void EnemyScript::Start() {
   anim_ = GetComponent<Animator>();
-  shooter_ = world().FindObjectOfType<PlayerCtrl>();
+  shooter_ = world().FindObjectOfType<PlayerBody>();
   aimingScript_ = GetComponent<AimScript>();
   if (rbs_.empty()) FindBodies();
   myParent_ = transform().parent();
   if (Transform* parent = myParent_.Get()) {
-    mySectionData_ = parent->GetComponent<SectionData>();
+    mySection_ = parent->GetComponent<CourseSection>();
     IamTheBoss_ = parent->CompareTag("BossSection");
   }
   if (IamTheBoss_) {
-    if (SectionData* section = mySectionData_.Get()) Lives = section->BossLives;
+    if (const CourseSection* section = mySection_.Get()) Lives = section->bossLives();
     OnBossAppeared.Raise();
   }
   if (IsRagDoll) Ragdoll(false, transform());
@@ -199,7 +198,7 @@ void EnemyScript::CheckBodyPart(Transform& hittedTrans) {
 
 void EnemyScript::OnPlayerMissed() {
   if (!IsRagDoll || aimed) return;
-  SectionData* current = GameMgr::CurrentSectionData.Get();
+  const CourseSection* current = CourseSection::Stopped();
   if (current == nullptr || myParent_.Get() != &current->transform()) return;
 
   Ref<EnemyScript> self(this);
@@ -218,7 +217,7 @@ void EnemyScript::OnPlayerMissed() {
         if (EnemyScript* me = self.Get(); me != nullptr && me->muzzle) me->muzzle->SetActive(false);
       });
   if (AimScript* aim = aimingScript_.Get()) {
-    if (PlayerCtrl* player = shooter_.Get()) aim->Target = &player->transform();
+    if (PlayerBody* player = shooter_.Get()) aim->Target = &player->transform();
   }
 }
 
@@ -235,14 +234,14 @@ Routine EnemyScript::ResetMe() {
   if (parent == nullptr || killCounted_) co_return;
   Ragdoll(false, transform());
   aimed = false;
-  SectionData* section = mySectionData_.Get();
-  Lives = parent->CompareTag("BossSection") && section != nullptr ? section->BossLives : 1;
+  const CourseSection* section = mySection_.Get();
+  Lives = parent->CompareTag("BossSection") && section != nullptr ? section->bossLives() : 1;
   if (GameObject* vfx = hitVfx.Get()) vfx->SetActive(false);
 }
 
 void EnemyScript::PushPart(Transform& point, float strength) {
   Rigidbody* body = point.GetComponent<Rigidbody>();
-  PlayerCtrl* player = shooter_.Get();
+  const PlayerBody* player = shooter_.Get();
   if (body == nullptr || player == nullptr) return;
   body->AddForce(player->transform().forward() * strength, ForceMode::Impulse);
 }

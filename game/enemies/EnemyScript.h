@@ -2,14 +2,16 @@
 // Every shootable object of a section: a ragdoll enemy (IsRagDoll), a bomb (tagged "Bomb",
 // with an ExlpodeMe beside it) or a breakable prop (neither).
 //
-// The object sits directly under a section root (the object with SectionData); under the
-// root tagged "BossSection" it is the boss. Its body parts are children with a Rigidbody
-// (kinematic while the enemy stands) and a collider tagged "Target". A hit on a part whose
-// name holds "Head" scores 30, "Arm" or "Leg" 10. The "Shoot" animation calls ShootPlayer
-// through an animation event; an AimScript beside the enemy, if any, turns its bone toward
-// the player from the miss until that shot. Every enemy stands up again 3 seconds after it
-// is enabled and 3 seconds after each death of the player, except an enemy tagged "Enemy"
-// whose kill has been counted: that one stays down until its section counts it again
+// The object sits directly under a section root (the object with a CourseSection, the
+// level's SectionData); under the root tagged "BossSection" it is the boss. Its body parts
+// are children with a Rigidbody (kinematic while the enemy stands) and a collider tagged
+// "Target". A hit on a part whose name holds "Head" scores 30, "Arm" or "Leg" 10. A miss
+// makes the standing enemies of the section the player stopped in (CourseSection::Stopped())
+// fire; the "Shoot" animation calls ShootPlayer through an animation event; an AimScript
+// beside the enemy, if any, turns its bone toward the player (the scene's PlayerBody) from
+// the miss until that shot. Every enemy stands up again 3 seconds after it is enabled and
+// 3 seconds after each death of the player, except an enemy tagged "Enemy" whose kill has
+// been counted: that one stays down until its section counts it again
 // (SectionData::InitData, at a death or when a passed section is restored).
 #include <vector>
 
@@ -22,9 +24,9 @@ namespace qd {
 
 class AimScript;
 class Animator;
-class PlayerCtrl;
+class CourseSection;
+class PlayerBody;
 class Rigidbody;
-class SectionData;
 class Transform;
 
 class EnemyScript final : public Component, public EnemyEvents {
@@ -68,7 +70,7 @@ class EnemyScript final : public Component, public EnemyEvents {
 
   [[nodiscard]] bool IamTheBoss() const { return IamTheBoss_; }
   // The section the enemy stands in (its parent's), once started; else null.
-  [[nodiscard]] SectionData* MySection() const { return mySectionData_.Get(); }
+  [[nodiscard]] CourseSection* MySection() const { return mySection_.Get(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -84,12 +86,12 @@ class EnemyScript final : public Component, public EnemyEvents {
   void FindBodies();
   std::vector<Ref<Rigidbody>> rbs_;  // the object's and its active descendants', at start
   Ref<Animator> anim_;
-  Ref<PlayerCtrl> shooter_;
+  Ref<PlayerBody> shooter_;
   Ref<AimScript> aimingScript_;  // may be empty: turns a bone toward the player while firing
   int shootAnim_ = 0;  // hash of "Shoot", taken at construction
   Ref<Transform> myParent_;
   WaitForSeconds waitReset_{3.0f};  // scaled seconds, shared by every revival
-  Ref<SectionData> mySectionData_;
+  Ref<CourseSection> mySection_;
   bool IamTheBoss_ = false;
   bool killCounted_ = false;
   static inline EnemyScript* dying_ = nullptr;

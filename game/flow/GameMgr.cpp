@@ -159,7 +159,7 @@ void GameMgr::EnemyKilled(bool /*bossIsDead*/) {
   SectionData* current = CurrentSectionData.Get();
   // A kill counts for the section the enemy stands in: the ray and the blasts reach enemies
   // of sections ahead, and counting those here would send the runner past standing enemies.
-  SectionData* own = dying != nullptr ? dying->MySection() : nullptr;
+  SectionData* own = dying != nullptr ? dynamic_cast<SectionData*>(dying->MySection()) : nullptr;
   SectionData* counted = own != nullptr ? own : current;
   if (counted != nullptr) counted->NumOfEnemies -= 1;
 

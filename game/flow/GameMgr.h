@@ -87,8 +87,16 @@ class GameMgr final : public MySingleton<GameMgr>, public LevelEvents {
   // The level being played. It keeps counting past the configured levels; the level
   // played then is taken from the configured ones in turn.
   [[nodiscard]] static int CurrentLevelNum() { return currentLevelNum; }
-  // The section in which the player last stopped.
-  static inline Ref<SectionData> CurrentSectionData;
+  // The section in which the player last stopped (SectionData::Current()), written and read
+  // like a reference: `CurrentSectionData = section`, `CurrentSectionData.Get()`.
+  struct StoppedSection {
+    StoppedSection& operator=(SectionData* section) {
+      SectionData::SetCurrent(section);
+      return *this;
+    }
+    [[nodiscard]] SectionData* Get() const { return SectionData::Current(); }
+  };
+  static inline StoppedSection CurrentSectionData;
 
   // Adds points to the level score and shows the new sum.
   void SetScore(int score);

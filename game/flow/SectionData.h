@@ -2,14 +2,15 @@
 // One section of the course: the root of a section template carries it. It knows the
 // section's number along the course, how many enemies it still holds, whether the player
 // is engaged in it, the boss's lives (boss section) and an optional confetti effect that
-// plays when the boss dies.
+// plays when the boss dies. The enemies standing in it know it as a CourseSection.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
+#include "game/core/CourseSection.h"
 
 namespace qd {
 
-class SectionData final : public Component {
+class SectionData final : public CourseSection {
   QD_COMPONENT(SectionData)
 
  public:
@@ -20,6 +21,12 @@ class SectionData final : public Component {
   int BossLives = 0;         // boss section: the boss's lives
 
   static void DescribeFields(FieldList<SectionData>& f);
+
+  [[nodiscard]] int bossLives() const override { return BossLives; }
+  // The section in which the player last stopped (what CourseSection::Stopped() tells the
+  // folders below); set by its SectionStop.
+  [[nodiscard]] static SectionData* Current() { return static_cast<SectionData*>(stopped_.Get()); }
+  static void SetCurrent(SectionData* section) { stopped_ = section; }
 
   // Clears SectionActive and counts the enemies again: those tagged "Enemy" on objects that
   // are active within the section, whether the section itself is shown or hidden. Every

@@ -10,8 +10,8 @@
 #include "engine/physics/physics.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/NiceVibrationsMgr.h"
+#include "game/effects/AimScript.h"
 #include "game/enemies/EnemyScript.h"
-#include "game/player/AimScript.h"
 #include "game/player/FollowCam.h"
 
 namespace qd {

@@ -20,12 +20,13 @@
 #include "engine/ui/image.h"
 #include "game/core/GameEvents.h"
 #include "game/core/MySingleton.h"
+#include "game/core/PlayerBody.h"
 
 namespace qd {
 
 class AimScript;
 
-class PlayerCtrl final : public MySingleton<PlayerCtrl>, public PlayerEvents {
+class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public PlayerEvents {
   QD_COMPONENT(PlayerCtrl)
 
  public:

@@ -1,7 +1,6 @@
 #include "game/player/player_register.h"
 
 #include "engine/core/component.h"
-#include "game/player/AimScript.h"
 #include "game/player/AimSight.h"
 #include "game/player/Attack.h"
 #include "game/player/FixAnimRot.h"
@@ -17,7 +16,6 @@ void RegisterPlayerGameComponents() {
   RegisterComponent<PlayerCtrl>();
   RegisterComponent<PlayerLook>();
   RegisterComponent<FollowCam>();
-  RegisterComponent<AimScript>();
   RegisterComponent<AimSight>();
   RegisterComponent<FixAnimRot>();
   RegisterComponent<LaserScript>();

@@ -10,6 +10,7 @@ namespace {
 TEST(RegisterEffectsGameComponents, ContentFilesCanNameTheClassesAndTheirSettings) {
   RegisterEffectsGameComponents();
   ASSERT_NE(FindComponentType("ChangeColor"), nullptr);
+  ASSERT_NE(FindComponentType("AimScript"), nullptr);
   const ComponentType* setColor = FindComponentType("SetColor");
   ASSERT_NE(setColor, nullptr);
   struct Field {

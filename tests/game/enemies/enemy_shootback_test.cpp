@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
-#include "game/player/AimScript.h"
+#include "engine/render/line_renderer.h"
+#include "game/effects/AimScript.h"
+#include "game/enemies/EnemyGunfire.h"
 #include "tests/game/enemies/enemy_world.h"
 
 namespace qd {
@@ -71,6 +73,30 @@ TEST_F(ShootBack, StandingEnemiesOfTheCurrentSectionFireAndTheirShotsKillThePlay
   EXPECT_TRUE(AllKinematic(down.gameObject()));
   EXPECT_TRUE(down.GetComponent<Animator>()->enabled());
   EXPECT_FALSE(Live(down.hitVfx).activeSelf());
+}
+
+TEST_F(ShootBack, AShotDrawsItsTracerFromTheMuzzleToThePlayersChestForAMoment) {
+  GameObject& here = MakeSection();
+  EnemyScript& enemy = Spawn("Enemy", here, {1, 0, 0});
+  Run(0.1f);
+  GameMgr::CurrentSectionData = here.GetComponent<SectionData>();
+  GameObject& muzzle = Live(enemy.muzzle);
+  const EnemyGunfire* gunfire = muzzle.GetComponent<EnemyGunfire>();
+  ASSERT_NE(gunfire, nullptr);
+  const LineRenderer& tracer = Live(gunfire->tracer);
+
+  PlayerCtrl::OnPlayerMissedTarget.Raise();
+  for (int frame = 0; frame < 100 && !muzzle.activeSelf(); ++frame) Run(0.02f);
+  ASSERT_TRUE(muzzle.activeSelf());
+  ASSERT_TRUE(tracer.enabled());
+  ASSERT_EQ(tracer.positionCount(), 2);
+  EXPECT_LT(glm::distance(tracer.GetPosition(0), muzzle.transform().position()), 0.05f);
+  const Vec3 chest = player->transform().position() + Vec3{0, gunfire->chestHeight, 0};
+  EXPECT_LT(glm::distance(tracer.GetPosition(1), chest), 1e-4f);
+
+  Run(gunfire->tracerSec + 0.04f);
+  EXPECT_FALSE(tracer.enabled()) << "gone after its time, the flash still showing";
+  EXPECT_TRUE(muzzle.activeSelf());
 }
 
 TEST_F(ShootBack, ACountedKillStaysDownUntilItsSectionCountsItAgain) {

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "game/player/AimScript.h"
+#include "game/effects/AimScript.h"
 #include "game/player/FixAnimRot.h"
 #include "game/player/PlayerCtrl.h"
 

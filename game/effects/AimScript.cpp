@@ -1,7 +1,7 @@
-#include "game/player/AimScript.h"
+#include "game/effects/AimScript.h"
 
 #include "engine/core/log.h"
-#include "game/player/PlayerCtrl.h"
+#include "game/core/GameEvents.h"
 
 namespace qd {
 
@@ -18,9 +18,9 @@ void AimScript::CheckContent(const AimScript& self, ContentProblems& problems) {
   if (!self.Bone) problems.Report("Bone", "Bone: no bone to turn");
 }
 
-void AimScript::OnEnable() { PlayerCtrl::OnPlayerDead.Add<&AimScript::PlayerIsDead>(this); }
+void AimScript::OnEnable() { PlayerEvents::OnPlayerDead.Add<&AimScript::PlayerIsDead>(this); }
 
-void AimScript::OnDisable() { PlayerCtrl::OnPlayerDead.Remove<&AimScript::PlayerIsDead>(this); }
+void AimScript::OnDisable() { PlayerEvents::OnPlayerDead.Remove<&AimScript::PlayerIsDead>(this); }
 
 void AimScript::Start() {
   if (!Bone) Log::Error(ContentPlaceOf(*this, "Bone") + "No Bone Found");
