@@ -28,6 +28,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/saved_data.h"
 #include "engine/services/ads_system.h"
 #include "engine/services/services.h"
 
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  qd::KeepSavedDataAfterCommits();  // the browser's data folder is copied back after writes
   qd::Content::SetRoot(o.contentDir.empty() ? qd::app::DefaultContentDir() : std::filesystem::path(o.contentDir));
   if (o.autoplay && o.dataDir.empty()) {
     // A bot's run starts from a fresh game and leaves the player's saves alone.

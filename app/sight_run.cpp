@@ -15,9 +15,10 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
-#include "engine/render/window.h"
 #include "engine/services/ads.h"
 
 namespace qd::app {
@@ -50,7 +51,8 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
   desc.vsync = settings.shown;  // watched: at the display's rate; else as fast as it draws
   std::string error;
   std::unique_ptr<Window> window = Window::Open(desc, &error);
-  std::unique_ptr<RenderBackend> backend = window != nullptr ? window->CreateBackend(&error) : nullptr;
+  if (window != nullptr) window->MakeCurrent();
+  std::unique_ptr<RenderBackend> backend = window != nullptr ? CreateGlBackend(&error) : nullptr;
   if (backend == nullptr) {
     Log::Error("quickdraw: the screen player needs a drawn picture, and no window could be opened: " + error);
     return 1;

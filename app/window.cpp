@@ -5,9 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/main_loop.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
-#include "engine/render/window.h"
 
 namespace qd::app {
 
@@ -28,7 +29,8 @@ int RunWindowed(World& world, const WindowOptions& options) {
     Log::Error("quickdraw: cannot open a window: " + error);
     return 1;
   }
-  std::unique_ptr<RenderBackend> backend = window->CreateBackend(&error);
+  window->MakeCurrent();
+  std::unique_ptr<RenderBackend> backend = CreateGlBackend(&error);
   if (backend == nullptr) {
     Log::Error("quickdraw: cannot draw in the window: " + error);
     return 1;

@@ -41,9 +41,10 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "engine/services/ads.h"
 
 namespace qd {
@@ -168,7 +169,8 @@ void PlayInWindow(Window& window, bool shadows, PlayFrames&& frames) {
     BotGame game(true);
     if (!shadows) QualitySettings::shadowDistance = 0;
     RenderSystem& rs = RenderSystem::Of(game.world);
-    rs.SetBackend(window.CreateBackend());
+    window.MakeCurrent();
+    rs.SetBackend(CreateGlBackend());
     rs.SetScreenSize(window.drawableWidth(), window.drawableHeight());
     auto frame = [&] {
       window.PumpEvents(game.world.input());

@@ -13,7 +13,9 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/platform/window.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
 #include "engine/render/gradient_background.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -22,7 +24,6 @@
 #include "engine/render/post_process.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
@@ -222,7 +223,8 @@ void RunInWindow(benchmark::State& state, void (*build)(World&), float shadowDis
   {
     World world;
     RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(g_window->CreateBackend());
+    g_window->MakeCurrent();
+    rs.SetBackend(CreateGlBackend());
     rs.SetScreenSize(g_window->drawableWidth(), g_window->drawableHeight());
     build(world);
     for (int i = 0; i < 5; ++i) {  // upload meshes and glyphs before timing
@@ -295,7 +297,8 @@ void OpenWindowAndShowFirstFrame() {
   {
     World world;
     RenderSystem& rs = RenderSystem::Of(world);
-    rs.SetBackend(window->CreateBackend());
+    window->MakeCurrent();
+    rs.SetBackend(CreateGlBackend());
     rs.SetScreenSize(window->drawableWidth(), window->drawableHeight());
     BuildLookScene(world);
     world.Tick(1.0f / 60);

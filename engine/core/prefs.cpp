@@ -14,7 +14,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/sqlite_file.h"
-#include "engine/platform/saved_data.h"
 
 // Durability: outside a batch every setter is its own autocommit transaction in the file's
 // write-ahead log with synchronous=FULL (see sqlite_file.cpp), so a value is on disk when its
@@ -220,6 +219,7 @@ constexpr Wording kWording{
 };
 
 PreferenceStore::WriteHook g_writeHook = nullptr;
+PreferenceStore::CommitListener g_commitListener = nullptr;
 
 std::string Describe(const Value& value) {
   if (const int* number = std::get_if<int>(&value)) return "the whole number " + std::to_string(*number);
@@ -306,7 +306,7 @@ void PreferenceStore::Impl::Run(sqlite3_stmt* statement, std::string_view key, c
   }
   if (g_writeHook != nullptr) g_writeHook(WriteStep::Wrote, key);
   // Committed (outside a batch): make it last where files do not by themselves (the browser).
-  if (batchDepth == 0) KeepSavedData();
+  if (batchDepth == 0 && g_commitListener != nullptr) g_commitListener();
 }
 
 bool PreferenceStore::Impl::ExecInBatch(const char* sql, const char* action) {
@@ -467,12 +467,13 @@ void PreferenceStore::EndBatch() {
     return;
   }
   if (g_writeHook != nullptr) g_writeHook(WriteStep::Committed, {});
-  KeepSavedData();
+  if (g_commitListener != nullptr) g_commitListener();
 }
 
 int PreferenceStore::failedSaves() const { return impl_->failedSaves; }
 
 void PreferenceStore::SetWriteHook(WriteHook hook) { g_writeHook = hook; }
+void PreferenceStore::SetCommitListener(CommitListener listener) { g_commitListener = listener; }
 
 const fs::path& PreferenceStore::file() const { return impl_->file; }
 

@@ -67,6 +67,12 @@ class PreferenceStore {
   using WriteHook = void (*)(WriteStep step, std::string_view key);
   static void SetWriteHook(WriteHook hook);
 
+  // Called after every committed write (a write outside a batch, or a whole batch), for
+  // every store: where files do not last by themselves (the browser) the platform makes
+  // the data folder last from there (engine/platform/saved_data.h). None by default.
+  using CommitListener = void (*)();
+  static void SetCommitListener(CommitListener listener);
+
   // The file this store was asked to use; empty for an in-memory store.
   [[nodiscard]] const std::filesystem::path& file() const;
   // False when writes last only until the game quits: an in-memory store, or one whose file

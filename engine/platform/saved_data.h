@@ -4,6 +4,10 @@
 // disk and these do nothing.
 namespace qd {
 
+// Has the preference store call KeepSavedData after each of its committed writes; the
+// game calls it once, before it opens its saves.
+void KeepSavedDataAfterCommits();
+
 // Makes the data folder's current files lasting, soon and without blocking: called after
 // every committed write. Writes close together are gathered into one copy.
 void KeepSavedData();

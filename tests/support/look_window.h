@@ -9,9 +9,10 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 
 namespace qd::testsupport {
 
@@ -25,14 +26,17 @@ inline Window* OpenLookWindow(int width, int height, std::string& why) {
   desc.vsync = false;
   desc.highDpi = false;
   std::unique_ptr<Window> window = Window::Open(desc, &why);
-  if (window == nullptr || window->CreateBackend(&why) == nullptr) return nullptr;
+  if (window == nullptr) return nullptr;
+  window->MakeCurrent();
+  if (CreateGlBackend(&why) == nullptr) return nullptr;
   return window.release();
 }
 
 // Gives the world a backend on the window, drawing at the window's size.
 inline void DrawOnWindow(World& world, Window& window) {
   RenderSystem& rs = RenderSystem::Of(world);
-  rs.SetBackend(window.CreateBackend());
+  window.MakeCurrent();
+  rs.SetBackend(CreateGlBackend());
   rs.SetScreenSize(window.drawableWidth(), window.drawableHeight());
 }
 

@@ -110,6 +110,39 @@ TEST_F(PrefsFileTest, WritesSurviveTheGameBeingKilled) {
   EXPECT_EQ(store.GetString("EM_KESTR_CONSENT"), "granted");
 }
 
+// The browser copies the data folder back to lasting storage when the store says it
+// committed: once per write outside a batch, once per outermost batch, never for a write
+// that is still open in a batch.
+TEST_F(PrefsFileTest, CommitListenerHearsEachCommittedSaveOnce) {
+  static int commits = 0;
+  commits = 0;
+  PreferenceStore::SetCommitListener([] { ++commits; });
+  {
+    PreferenceStore store(file_);
+    ASSERT_TRUE(store.persistent());
+    store.SetInt("MaxPassedLevel", 3);
+    store.SetString("EM_KESTR_CONSENT", "granted");
+    store.DeleteKey("MaxPassedLevel");
+    EXPECT_EQ(commits, 3);
+    {
+      PreferenceBatch outer(store);
+      store.SetInt("GlobalScore", 450);
+      {
+        PreferenceBatch inner(store);
+        store.SetInt("Character", 2);
+      }
+      store.SetInt("SoundOn", 0);
+      EXPECT_EQ(commits, 3);
+    }
+    EXPECT_EQ(commits, 4);
+  }
+  PreferenceStore::SetCommitListener(nullptr);
+  PreferenceStore store(file_);
+  store.SetInt("GlobalScore", 500);
+  EXPECT_EQ(commits, 4);
+  EXPECT_EQ(store.GetInt("Character"), 2);
+}
+
 TEST(PreferenceStoreTest, KindsAndDefaults) {
   struct Case {
     const char* name;

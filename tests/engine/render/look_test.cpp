@@ -12,6 +12,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gradient_background.h"
@@ -21,7 +22,6 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
-#include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -4,10 +4,9 @@
 // aware, vsync on by default. Its event pump feeds the world's Input: the left mouse
 // button or the first finger is the primary pointer (pixels from the bottom-left of the
 // drawable area), plus the keys Input knows; closing the window asks the loop to end.
+// The renderer draws into the window's context once it is current (MakeCurrent).
 #include <memory>
 #include <string>
-
-#include "engine/render/render_backend.h"
 
 namespace qd {
 
@@ -51,8 +50,9 @@ class Window {
   [[nodiscard]] int drawableWidth() const;
   [[nodiscard]] int drawableHeight() const;
 
-  // A backend drawing into this window's context; destroy it before the window.
-  [[nodiscard]] std::unique_ptr<RenderBackend> CreateBackend(std::string* error = nullptr);
+  // Makes the window's GL context the current one on this thread, for a renderer to be
+  // created in it; what is drawn in it must go before the window does.
+  void MakeCurrent();
 
  private:
   struct Impl;

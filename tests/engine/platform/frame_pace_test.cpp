@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 
 namespace qd {
 namespace {

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -7,9 +8,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/render/gl_api.h"
-#include "engine/render/gl_backend.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 
 namespace qd {
 
@@ -109,8 +108,12 @@ bool MapKey(SDL_Keycode code, Key& key) {
 // GLES 3 where it is the only kind (the browser), or when QD_GL=es asks for it (to check
 // the phone's code path on the desktop).
 bool WantsGles() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser has WebGL 2 only
+#else
   const char* asked = SDL_getenv("QD_GL");
-  return gl::kEsOnly || (asked != nullptr && std::string_view(asked) == "es");
+  return asked != nullptr && std::string_view(asked) == "es";
+#endif
 }
 
 }  // namespace
@@ -183,10 +186,7 @@ int Window::drawableHeight() const {
   return h;
 }
 
-std::unique_ptr<RenderBackend> Window::CreateBackend(std::string* error) {
-  SDL_GL_MakeCurrent(impl_->window, impl_->context);
-  return CreateGlBackend(error);
-}
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 
 void Window::SwapBuffers() {
   SDL_GL_SwapWindow(impl_->window);
