@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/math/math.h"
+#include "engine/math/vec2.h"
 
 namespace qd {
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/math/math.h"
+
 namespace qd::Random {
 namespace {
 

@@ -3,7 +3,7 @@
 // Seed() makes runs repeatable (tests, --seed).
 #include <cstdint>
 
-#include "engine/math/math.h"
+#include "engine/math/math_fwd.h"
 
 namespace qd::Random {
 

@@ -16,6 +16,10 @@ World* g_current = nullptr;
 
 bool World::IsActiveAndEnabled(const Component& c) { return c.isActiveAndEnabled(); }
 
+GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+  return World::Current().Instantiate(original, position, rotation, parent);
+}
+
 World::World() : previousCurrent_(g_current) {
   g_current = this;
   objects_.reserve(256);

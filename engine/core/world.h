@@ -27,7 +27,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
-#include "engine/math/math.h"
+#include "engine/math/math_fwd.h"
 
 namespace qd {
 
@@ -200,9 +200,7 @@ void World::FindObjectsOfType(std::vector<T*>& out) const {
 inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr) {
   return World::Current().Instantiate(original, parent);
 }
-inline GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
-  return World::Current().Instantiate(original, position, rotation, parent);
-}
+GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 inline void Destroy(GameObject& object, float delaySec = 0) { World::Current().Destroy(object, delaySec); }
 template <class T>
 [[nodiscard]] T* FindObjectOfType() {

@@ -11,6 +11,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "engine/math/math.h"
 
 namespace qd::test {
 
