@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/reflect.h"
+
 namespace qd {
 namespace {
 
@@ -180,6 +182,17 @@ AudioClip SynthesizeClip(const SoundDesc& desc) {
     frequencyHz *= glidePerSample;
   }
   return AudioClip(desc.name, std::move(samples), kSynthesisSampleRateHz);
+}
+
+void SoundDesc::DescribeFields(FieldList<SoundDesc>& f) {
+  f.Add("name", &SoundDesc::name)
+      .Add("wave", &SoundDesc::wave)
+      .Add("frequencyHz", &SoundDesc::frequencyHz)
+      .Add("endFrequencyHz", &SoundDesc::endFrequencyHz)
+      .Add("durationSec", &SoundDesc::durationSec)
+      .Add("attackSec", &SoundDesc::attackSec)
+      .Add("decaySec", &SoundDesc::decaySec)
+      .Add("volume", &SoundDesc::volume);
 }
 
 }  // namespace qd

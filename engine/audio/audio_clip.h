@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/reflect.h"
+#include "engine/core/reflect_fwd.h"
 
 namespace qd {
 
@@ -64,16 +64,7 @@ struct SoundDesc {
   float volume = 1.0f;  // peak amplitude, 0 to 1
 
   static constexpr std::string_view TypeName() { return "SoundDesc"; }
-  static void DescribeFields(FieldList<SoundDesc>& f) {
-    f.Add("name", &SoundDesc::name)
-        .Add("wave", &SoundDesc::wave)
-        .Add("frequencyHz", &SoundDesc::frequencyHz)
-        .Add("endFrequencyHz", &SoundDesc::endFrequencyHz)
-        .Add("durationSec", &SoundDesc::durationSec)
-        .Add("attackSec", &SoundDesc::attackSec)
-        .Add("decaySec", &SoundDesc::decaySec)
-        .Add("volume", &SoundDesc::volume);
-  }
+  static void DescribeFields(FieldList<SoundDesc>& f);
 };
 
 inline constexpr int kSynthesisSampleRateHz = 44100;

@@ -4,6 +4,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
+#include "engine/core/reflect.h"
 #include "engine/render/mesh.h"
 
 namespace qd {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/reflect.h"
+#include "engine/core/reflect_fwd.h"
 #include "engine/math/math.h"
 
 namespace qd {

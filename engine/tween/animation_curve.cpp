@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/reflect.h"
+
 namespace qd {
 namespace {
 
@@ -54,6 +56,13 @@ float AnimationCurve::Evaluate(float time) const {
   float s3 = s2 * s;
   return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * m0 + (-2 * s3 + 3 * s2) * b.value +
          (s3 - s2) * dt * m1;
+}
+
+void AnimationCurve::DescribeFields(FieldList<AnimationCurve>& f) { f.Add("keys", &AnimationCurve::keys); }
+
+void CurveKey::DescribeFields(FieldList<CurveKey>& f) {
+  f.Add("time", &CurveKey::time).Add("value", &CurveKey::value);
+  f.Add("inTangent", &CurveKey::inTangent).Add("outTangent", &CurveKey::outTangent);
 }
 
 }  // namespace qd

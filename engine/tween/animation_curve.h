@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/reflect.h"
+#include "engine/core/reflect_fwd.h"
 
 namespace qd {
 
@@ -25,10 +25,7 @@ struct CurveKey {
   float outTangent = kAutoTangent;
 
   static constexpr std::string_view TypeName() { return "CurveKey"; }
-  static void DescribeFields(FieldList<CurveKey>& f) {
-    f.Add("time", &CurveKey::time).Add("value", &CurveKey::value);
-    f.Add("inTangent", &CurveKey::inTangent).Add("outTangent", &CurveKey::outTangent);
-  }
+  static void DescribeFields(FieldList<CurveKey>& f);
 };
 
 class AnimationCurve {
@@ -51,7 +48,7 @@ class AnimationCurve {
   [[nodiscard]] float lastKeyTime() const { return keys.empty() ? 0.0f : keys.back().time; }
 
   static constexpr std::string_view TypeName() { return "AnimationCurve"; }
-  static void DescribeFields(FieldList<AnimationCurve>& f) { f.Add("keys", &AnimationCurve::keys); }
+  static void DescribeFields(FieldList<AnimationCurve>& f);
 };
 
 }  // namespace qd

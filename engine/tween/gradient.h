@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/reflect.h"
+#include "engine/core/reflect_fwd.h"
 #include "engine/math/math.h"
 
 namespace qd {
@@ -17,9 +17,7 @@ struct GradientColorKey {
   float time = 0;
 
   static constexpr std::string_view TypeName() { return "GradientColorKey"; }
-  static void DescribeFields(FieldList<GradientColorKey>& f) {
-    f.Add("color", &GradientColorKey::color).Add("time", &GradientColorKey::time);
-  }
+  static void DescribeFields(FieldList<GradientColorKey>& f);
 };
 
 struct GradientAlphaKey {
@@ -27,9 +25,7 @@ struct GradientAlphaKey {
   float time = 0;
 
   static constexpr std::string_view TypeName() { return "GradientAlphaKey"; }
-  static void DescribeFields(FieldList<GradientAlphaKey>& f) {
-    f.Add("alpha", &GradientAlphaKey::alpha).Add("time", &GradientAlphaKey::time);
-  }
+  static void DescribeFields(FieldList<GradientAlphaKey>& f);
 };
 
 class Gradient {
@@ -44,9 +40,7 @@ class Gradient {
   [[nodiscard]] Color Evaluate(float time) const;
 
   static constexpr std::string_view TypeName() { return "Gradient"; }
-  static void DescribeFields(FieldList<Gradient>& f) {
-    f.Add("colorKeys", &Gradient::colorKeys).Add("alphaKeys", &Gradient::alphaKeys);
-  }
+  static void DescribeFields(FieldList<Gradient>& f);
 };
 
 }  // namespace qd

@@ -9,6 +9,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/content/content.h"
+#include "engine/core/reflect.h"
 
 namespace qd {
 namespace {
@@ -239,5 +240,7 @@ void DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
     i += static_cast<size_t>(extra) + 1;
   }
 }
+
+void FontDesc::DescribeFields(FieldList<FontDesc>& f) { f.Add("file", &FontDesc::file); }
 
 }  // namespace qd

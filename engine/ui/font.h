@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/reflect.h"
+#include "engine/core/reflect_fwd.h"
 #include "engine/render/texture.h"
 
 namespace qd {
@@ -89,7 +89,7 @@ class FontAtlas {
 struct FontDesc {
   std::string file;  // "DejaVuSans-Bold.ttf"
   static constexpr std::string_view TypeName() { return "FontDesc"; }
-  static void DescribeFields(FieldList<FontDesc>& f) { f.Add("file", &FontDesc::file); }
+  static void DescribeFields(FieldList<FontDesc>& f);
 };
 
 // Lets content files name the fonts of content/fonts.json ("font": "DejaVuSans-Bold").

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/core/reflect.h"
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/gradient.h"
 
