@@ -17,10 +17,11 @@
 // the object ends them. No event is raised.
 #include "engine/core/routine.h"
 #include "engine/render/material.h"
-#include "engine/render/renderer.h"
 #include "game/core/MySingleton.h"
 
 namespace qd {
+
+class Renderer;
 
 class ChangeColor final : public MySingleton<ChangeColor> {
   QD_COMPONENT(ChangeColor)

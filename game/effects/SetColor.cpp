@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "game/effects/ColorFade.h"
 
 namespace qd {

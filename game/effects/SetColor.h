@@ -21,9 +21,10 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/render/material.h"
-#include "engine/render/renderer.h"
 
 namespace qd {
+
+class Renderer;
 
 class SetColor final : public Component {
   QD_COMPONENT(SetColor)

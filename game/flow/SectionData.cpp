@@ -2,6 +2,7 @@
 
 #include "engine/core/scratch.h"
 #include "engine/core/transform.h"
+#include "engine/render/particle_system.h"
 #include "game/enemies/EnemyScript.h"
 #include "game/player/PlayerCtrl.h"
 

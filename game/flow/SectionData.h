@@ -5,10 +5,11 @@
 // plays when the boss dies. The enemies standing in it know it as a CourseSection.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/render/particle_system.h"
 #include "game/core/CourseSection.h"
 
 namespace qd {
+
+class ParticleSystem;
 
 class SectionData final : public CourseSection {
   QD_COMPONENT(SectionData)

@@ -5,10 +5,11 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
-#include "engine/physics/rigidbody.h"
 #include "game/core/MySingleton.h"
 
 namespace qd {
+
+class Rigidbody;
 
 class FollowCam final : public MySingleton<FollowCam> {
   QD_COMPONENT(FollowCam)

@@ -13,11 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "engine/render/post_process.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/image.h"
 #include "game/core/GameEvents.h"
 #include "game/core/MySingleton.h"
 #include "game/core/PlayerBody.h"
@@ -25,6 +21,12 @@
 namespace qd {
 
 class AimScript;
+class Camera;
+class Image;
+class PostProcessVolume;
+class Rigidbody;
+struct ColorGradingSettings;
+struct PostProcessProfile;
 
 class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public PlayerEvents {
   QD_COMPONENT(PlayerCtrl)

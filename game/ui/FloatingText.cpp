@@ -9,7 +9,10 @@
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/FloatingTextComponent.h"
+#include "game/ui/ScriptableTextTypeList.h"
 
 namespace qd {
 

@@ -26,12 +26,13 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
-#include "engine/render/camera.h"
 #include "game/core/GameEvents.h"
-#include "game/ui/FloatingTextComponent.h"
-#include "game/ui/ScriptableTextTypeList.h"
 
 namespace qd {
+
+class Camera;
+class FloatingTextComponent;
+class ScriptableTextTypeList;
 
 class FloatingText final : public Component {
   QD_COMPONENT(FloatingText)

@@ -4,6 +4,13 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/tween/animation_curve.h"
+#include "engine/tween/gradient.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/ui/ScriptableText.h"
 
 namespace qd {
@@ -22,6 +29,10 @@ class RunningFlag {
 };
 
 }  // namespace
+
+void FloatingTextComponent::DescribeFields(FieldList<FloatingTextComponent>& f) {
+  f.Add("text", &FloatingTextComponent::text).Add("icon", &FloatingTextComponent::icon);
+}
 
 void FloatingTextComponent::OnEnable() {
   // Searched once: a template without an icon would otherwise search (and allocate) at

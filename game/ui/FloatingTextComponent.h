@@ -13,17 +13,17 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
-#include "engine/render/camera.h"
-#include "engine/tween/animation_curve.h"
-#include "engine/tween/gradient.h"
-#include "engine/ui/image.h"
-#include "engine/ui/outline.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 
 namespace qd {
 
+class AnimationCurve;
+class Camera;
+class Gradient;
+class Image;
+class Outline;
+class RectTransform;
 class ScriptableText;
+class Text;
 
 class FloatingTextComponent final : public Component {
   QD_COMPONENT(FloatingTextComponent)
@@ -52,9 +52,7 @@ class FloatingTextComponent final : public Component {
   // clear of the ones already showing where it appears. Zero at each Initialize.
   Vec2 stackOffset{0, 0};
 
-  static void DescribeFields(FieldList<FloatingTextComponent>& f) {
-    f.Add("text", &FloatingTextComponent::text).Add("icon", &FloatingTextComponent::icon);
-  }
+  static void DescribeFields(FieldList<FloatingTextComponent>& f);
 
   // Shows `sctText` in style `sct` at `pos` (world; the scattered spawn point) and starts
   // the animation, whose first step runs at once. `targetCam` places world texts.

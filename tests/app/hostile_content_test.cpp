@@ -24,6 +24,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/FloatingText.h"
+#include "game/ui/FloatingTextComponent.h"
 
 namespace qd {
 namespace {
