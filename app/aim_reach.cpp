@@ -40,7 +40,7 @@ struct RayModel {
 const EnemyScript* Hit(const PlayerCtrl& player, const RayModel& model, float pitch, float yaw, const Transform** part) {
   RaycastHit hit;
   if (!player.AimHit(model.origin, model.Along(pitch, yaw), hit)) return nullptr;
-  if (hit.transform == nullptr || !hit.transform->CompareTag("Target")) return nullptr;
+  if (!player.InMarkReach(hit) || !hit.transform->CompareTag("Target")) return nullptr;
   if (part != nullptr) *part = hit.transform;
   return hit.transform->GetComponentInParent<EnemyScript>();
 }

@@ -19,6 +19,11 @@ constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sw
 constexpr float kAtExtremeDeg = 0.4f;    // this close to its farthest: still at the turn
 constexpr double kRetreatSec = 0.2;      // ... and stays backed off this long
 constexpr double kShortestLitSec = 0.05;
+constexpr int kFirstSightFrames = 2;     // cyan in this many frames: seen (not a flicker)
+constexpr double kFreshLitSec = 0.1;     // ... and it turned cyan no longer ago than this
+constexpr float kRiseShare = 0.04f;      // the laser's end rose this share of the frame: the up-and-down sweep is on
+constexpr float kBackShare = 0.015f;     // ... and came back this close to where it began
+constexpr double kUnknownMarkingSec = 25;  // the up-and-down sweep not timed yet: the longest wait
 constexpr double kGiveUpSweepSec = 40;   // no enemy lit up in this long: tap anyway
 constexpr double kGiveUpSweeps = 5;      // ... or in this many half sweeps
 // Where the laser leaves the gun, as a share of the frame: the runner always stands at the
@@ -66,10 +71,12 @@ void SightEye::TrackSweep(const SightView& view, double now) {
   if (view.onEnemy && !litNow_) {
     litNow_ = true;
     litFrom_ = now;
+    litFrames_ = 0;
   } else if (!view.onEnemy && litNow_) {
     litNow_ = false;
     if (now - litFrom_ >= kShortestLitSec && litFrom_ >= sweepStart_ + kRampSec) lit_.push_back(LitSpan{litFrom_, now});
   }
+  if (litNow_) ++litFrames_;
   // The laser's angle about the muzzle: the same for every point along the ray, near or far.
   const float mx = kMuzzleX * static_cast<float>(view.width), my = kMuzzleY * static_cast<float>(view.height);
   const float angle = glm::degrees(std::atan2(view.reticleAt.x - mx, my - view.reticleAt.y));
@@ -161,6 +168,31 @@ double SightEye::NextLit(double earliest, double& width) const {
   return pick.at;
 }
 
+void SightEye::EnterMarking(double now) {
+  if (const double half = HalfPeriod(); half > 0.3 && turns_.size() >= 2) knownHalf_ = half;
+  riseFrom_ = -1;
+  risen_ = false;
+  Enter(Phase::Marking, now);
+}
+
+bool SightEye::TrackRise(const SightView& view) {
+  if (!view.reticle) return false;
+  const float y = view.reticleAt.y, h = static_cast<float>(view.height);
+  if (riseFrom_ < 0) {
+    riseFrom_ = y;
+    return false;
+  }
+  // Up the screen is a smaller y: the laser's end goes farther off as the gun lifts.
+  if (riseFrom_ - y > kRiseShare * h) risen_ = true;
+  return risen_ && std::abs(y - riseFrom_) <= kBackShare * h;
+}
+
+double SightEye::MarkingWait() const {
+  // A whole up-and-down sweep, there and back (each way half again as slow as the sideways
+  // one, after a short pause).
+  return knownHalf_ > 0 ? 2 * 1.5 * knownHalf_ + 1.5 : kUnknownMarkingSec;
+}
+
 void SightEye::StartSweep(double now) {
   ++cycles_;
   sweepStart_ = now;
@@ -216,20 +248,28 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       }
       TrackSweep(view, now);
       if (!handFree) return {};
-      // The frame in which a tap decided now lands closest to the laser's coming onto him.
+      // First sight: the laser has just turned cyan on an enemy. The cue lasts longer than
+      // a reaction, so a tap now lands while the laser is still on him.
+      if (litNow_ && litFrames_ >= kFirstSightFrames && litFrom_ > sweepStart_ && now - litFrom_ <= kFreshLitSec) {
+        planned_ = now + reactionSec_;
+        EnterMarking(now);
+        return Tap(Centre(view), "the laser turned cyan on an enemy: stop the sweep");
+      }
+      // A cue seen too late (already on when the sweep showed, or gone before the hand was
+      // free): the sweep is even, so time the tap for the laser's way back onto him.
       constexpr double kHalfFrame = 0.5 / 60;
       double width = 0;
       const double seen = NextLit(now + reactionSec_ - kHalfFrame, width);
       if (seen >= 0 && seen - reactionSec_ <= now + kHalfFrame) {
         planned_ = seen;
-        Enter(Phase::Marking, now);
+        EnterMarking(now);
         return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
       }
       // Two turns seen: the sweep's period is sure.
       const double half = turns_.size() >= 2 ? HalfPeriod() : -1;
       if (now - sweepStart_ > (half > 0 ? std::max(kGiveUpSweeps * half, kGiveUpSweepSec / 2) : kGiveUpSweepSec)) {
         planned_ = -1;
-        Enter(Phase::Marking, now);
+        EnterMarking(now);
         return Tap(Centre(view), "no enemy lit up for long: stop the sweep anyway");
       }
       return {};
@@ -243,11 +283,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       // The reticle may go out of sight (behind the heads-up display) while the sweep goes
       // on: the aim stays until this cycle's last tap.
       if (view.reticle) lastSeenAt_ = now;
-      // A whole up-and-down sweep, there and back (each way half again as slow as the
-      // sideways one, after a short pause), brought no part under the laser.
-      const double half = HalfPeriod();
-      const double wait = half > 0 ? 2 * 1.5 * half + 1.0 : 30.0;
-      if (now - lastLandedSec > wait) {
+      if (TrackRise(view) || now - lastLandedSec > MarkingWait()) {
         ++firedUnmarked_;
         Enter(Phase::Firing, now);
         return Tap(Centre(view), "no part came under the laser: fire anyway");

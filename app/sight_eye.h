@@ -72,6 +72,12 @@ class SightEye {
   // `width` gets how long that enemy stays lit.
   [[nodiscard]] double NextLit(double earliest, double& width) const;
   void StartSweep(double now);
+  void EnterMarking(double now);
+  // The up-and-down sweep as the laser's end shows it: true once it has gone up the screen
+  // and come back to where it began (a whole sweep, there and back, brought no mark).
+  [[nodiscard]] bool TrackRise(const SightView& view);
+  // How long after the second tap a whole up-and-down sweep is surely over.
+  [[nodiscard]] double MarkingWait() const;
   // The half period of the side-to-side sweep as seen so far; < 0 before its first turn.
   [[nodiscard]] double HalfPeriod() const;
 
@@ -93,6 +99,10 @@ class SightEye {
   std::vector<LitSpan> lit_;
   bool litNow_ = false;
   double litFrom_ = 0;
+  int litFrames_ = 0;
+  double knownHalf_ = -1;      // the sideways half sweep, once timed (it is the same at every stop)
+  float riseFrom_ = -1;        // the laser end's height when the up-and-down sweep began
+  bool risen_ = false;
   int heading_ = 0;            // +1 clockwise on the screen, -1 back, 0 not known yet
   bool started_ = false;
   float extreme_ = 0;          // the laser's farthest angle on the way out (degrees)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -76,9 +77,12 @@ void AimSight::LateUpdate() {
                                       std::clamp(screen.y, kEdgeMarginPx, std::max(h - kEdgeMarginPx, kEdgeMarginPx)), at.z});
     }
   }
-  Highlight(struck && hit.transform != nullptr && Markable(*hit.transform) ? hit.transform : nullptr);
+  // Only what a mark would take from here: a part farther off than the mark's reach (an
+  // enemy of a section beyond this stop) neither lights up nor turns the laser cyan.
+  const bool takes = struck && aimer->InMarkReach(hit);
+  Highlight(takes && Markable(*hit.transform) ? hit.transform : nullptr);
   EnemyScript* standing = nullptr;
-  if (struck && hit.transform != nullptr && (hit.transform->CompareTag("Target") || hit.transform->CompareTag("Bomb"))) {
+  if (takes) {
     standing = hit.transform->GetComponentInParent<EnemyScript>();
     if (standing != nullptr && standing->aimed) standing = nullptr;
   }
@@ -113,11 +117,20 @@ void AimSight::ClearCrosshairsOfFlyingParts() const {
     const Transform* cross = aimer->crossList[i].Get();
     if (part == nullptr || cross == nullptr) continue;
     const Rigidbody* body = part->gameObject().GetComponent<Rigidbody>();
-    if (body == nullptr || body->isKinematic) continue;
+    if (body == nullptr || body->isKinematic || HeldByItsEnemy(*part)) continue;
     const Vec3 v = body->velocity();
     if (glm::dot(v, v) < limit) continue;
     if (Image* icon = cross->gameObject().GetComponent<Image>()) icon->color.a = 0;
   }
+}
+
+bool AimSight::HeldByItsEnemy(const Transform& part) {
+  // An enemy hit with lives left (the boss) has free bodies that its animator still moves
+  // every frame: whatever speed the physics gives them, the part stays on him.
+  const EnemyScript* owner = part.GetComponentInParent<EnemyScript>();
+  if (owner == nullptr || owner->aimed) return false;
+  const Animator* animator = owner->gameObject().GetComponent<Animator>();
+  return animator != nullptr && animator->enabled();
 }
 
 void AimSight::OnDisable() {

@@ -9,7 +9,9 @@
 // own colours and the white reticle again. Marked parts keep
 // their crosshair icons; the tint goes when the ray leaves the part or the part is marked.
 // A marked part that flies off (a blast sent it away before its shot) leaves its
-// crosshair behind: the icon goes clear instead of chasing the part across the screen.
+// crosshair behind: the icon goes clear instead of chasing the part across the screen. A
+// part of an enemy still standing with its animator on is held by him, however fast its
+// free body is said to move (the boss after a hit), and keeps its crosshair.
 //
 // Runs after the animation, so the sight shows the pose of the frame being drawn, which is
 // the pose the next marking ray is cast with. Steady frames allocate nothing.
@@ -62,6 +64,7 @@ class AimSight final : public Component {
   // one (not when it only moves from one of his parts to another).
   void ShowOnTarget(EnemyScript* standing);
   void ClearCrosshairsOfFlyingParts() const;
+  [[nodiscard]] static bool HeldByItsEnemy(const Transform& part);
   void Highlight(Transform* part);
   void TintRenderersOf(Transform& object, const Transform& part, bool onPart);
   [[nodiscard]] bool Markable(const Transform& part) const;

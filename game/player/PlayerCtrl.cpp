@@ -61,6 +61,8 @@ void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
       .Limit(0, 1)
       .Add("aimToleranceDeg", &PlayerCtrl::aimToleranceDeg)
       .Limit(0, 90)
+      .Add("markReach", &PlayerCtrl::markReach)
+      .Limit(0, 1000)
       .Add("aiming", &PlayerCtrl::aiming)
       .Add("deadeye", &PlayerCtrl::deadeye)
       .Add("aimPrefab", &PlayerCtrl::aimPrefab)

@@ -66,6 +66,9 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public Play
   // Degrees around the aiming ray within which an enemy part still counts as under it (a
   // few pixels on a phone), for the marks and for the laser's look; 0: the ray alone.
   float aimToleranceDeg = 0;
+  // World units from the weapon within which a part can be marked and lights the laser up:
+  // the enemies of the stop, not those of the sections beyond it. 0: the ray's whole length.
+  float markReach = 0;
 
   // Booleans
   bool aiming = false;
@@ -112,10 +115,13 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public Play
   [[nodiscard]] bool MarkingRay(Vec3& origin, Vec3& rayDirection) const;
   static constexpr float kMarkRayLength = 50;  // world units
   // What the aim is on along `rayDirection` from `origin`: the ray's nearest hit when it is
-  // a part tagged "Target" or "Bomb"; else, within aimToleranceDeg of it, the nearest such
+  // a part tagged "Target" or "Bomb" within markReach; else, within aimToleranceDeg of it, the nearest such
   // part that rays a little to each side, above and below meet (the laser ends there);
   // else the ray's own hit. False when nothing at all is hit.
   [[nodiscard]] bool AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const;
+  // The hit is a part a mark takes from here: tagged "Target" or "Bomb", within markReach.
+  // (Whose it is, and whether he is down, is the caller's to ask.)
+  [[nodiscard]] bool InMarkReach(const RaycastHit& hit) const;
 
   void OnEnable() override;
   void OnDisable() override;

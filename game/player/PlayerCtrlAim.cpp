@@ -183,10 +183,13 @@ bool PlayerCtrl::MarkingRay(Vec3& origin, Vec3& rayDirection) const {
   return true;
 }
 
+bool PlayerCtrl::InMarkReach(const RaycastHit& hit) const {
+  if (hit.transform == nullptr || !(hit.transform->CompareTag("Target") || hit.transform->CompareTag("Bomb"))) return false;
+  return !(markReach > 0) || hit.distance <= markReach;
+}
+
 bool PlayerCtrl::AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const {
-  auto markable = [](const RaycastHit& h) {
-    return h.transform != nullptr && (h.transform->CompareTag("Target") || h.transform->CompareTag("Bomb"));
-  };
+  auto markable = [this](const RaycastHit& h) { return InMarkReach(h); };
   const bool struck = Physics::Raycast(origin, rayDirection, hit, kMarkRayLength, layerMask);
   if ((struck && markable(hit)) || !(aimToleranceDeg > 0)) return struck;
   // Four rays at the tolerance's edge, and halfway there: the nearest part they meet.
@@ -218,8 +221,7 @@ void PlayerCtrl::CastMarkingRay() {
   const bool struck = AimHit(pivot->position(), barrel->forward(), hit);
   Image* r = reticle.Get();
   if (!deadeye && r != nullptr) r->color = Color::White();
-  if (!struck || hit.transform == nullptr) return;
-  if (!hit.transform->CompareTag("Target") && !hit.transform->CompareTag("Bomb")) return;
+  if (!struck || !InMarkReach(hit)) return;  // the mark stays armed
   if (r != nullptr) r->color = Color::Red();
 
   const EnemyScript* owner = hit.transform->GetComponentInParent<EnemyScript>();

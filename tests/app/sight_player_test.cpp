@@ -3,6 +3,7 @@
 // eye fed views of a made-up sweep, which must time its tap onto the enemy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -158,18 +159,23 @@ struct MadeUpSweep {
   }
 };
 
-TEST(SightEye, StartsOnAStillViewAndTimesTheSecondTapOntoTheEnemy) {
+TEST(SightEye, StartsOnAStillViewAndStopsTheSweepWhileTheLaserIsOnTheEnemy) {
   struct Case {
+    const char* what;
     double reactionSec, half;
     float litFrom, litTo;
+    bool firstPass;  // tapped on first sight (else timed for the laser's way back)
   };
   const Case cases[] = {
-      {0.25, 3.0, 10, 16},   // an enemy to the right
-      {0.35, 3.0, -30, -24}, // one near where the sweep begins
-      {0.20, 6.0, 2, 5},     // a slower sweep, a narrow enemy
+      {"an enemy to the right", 0.25, 3.0, 10, 30, true},
+      {"a slower sweep, a narrower enemy", 0.35, 6.0, 2, 8, true},
+      // Already on him when the sweep shows: how long he has been lit is not known, so a
+      // tap now might land beside him; the sweep is even, the way back is sure.
+      {"on him from the sweep's start", 0.25, 3.0, -41, -25, false},
   };
   constexpr double kFrame = 1.0 / 60;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SightEye eye(c.reactionSec);
     SightView still;
     still.width = kW;
@@ -193,14 +199,49 @@ TEST(SightEye, StartsOnAStillViewAndTimesTheSecondTapOntoTheEnemy) {
     for (t = landed; t < landed + 6 * c.half && second < 0; t += kFrame) {
       if (eye.See(sweep.ViewAt(t), t, t >= landed + 0.1, landed).tap) second = t;
     }
-    ASSERT_GE(second, 0) << "no second tap in three sweeps, half " << c.half;
+    ASSERT_GE(second, 0) << "no second tap in three sweeps";
     EXPECT_EQ(eye.phase(), SightEye::Phase::Marking);
+    EXPECT_EQ(second + c.reactionSec < landed + c.half, c.firstPass) << "tapped at " << second - landed << " s into the sweep";
     // Where its finger lands, a reaction later: on the enemy, within a frame's swing.
     const float at = sweep.AngleAt(second + c.reactionSec);
     const float swingPerFrame = static_cast<float>(80 / c.half * kFrame);
-    EXPECT_GE(at, c.litFrom - swingPerFrame) << "lands at " << at << "°, half " << c.half;
-    EXPECT_LE(at, c.litTo + swingPerFrame) << "lands at " << at << "°, half " << c.half;
+    EXPECT_GE(at, c.litFrom - swingPerFrame) << "lands at " << at << "°";
+    EXPECT_LE(at, c.litTo + swingPerFrame) << "lands at " << at << "°";
   }
+}
+
+TEST(SightEye, WithNoCrosshairFiresOnceTheUpAndDownSweepHasComeBackAndNotBefore) {
+  // The second tap landed beside him: the laser's end rises up the screen and comes back
+  // down with nothing marked. A person then gives up on this cycle (a miss), rather than
+  // waiting on; while the laser is still on its way, nobody fires.
+  SightEye eye(0.25);
+  SightView still;
+  still.width = kW;
+  still.height = kH;
+  double t = 0;
+  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
+  const double landed = t + 0.25;
+  MadeUpSweep sweep{landed, 2, 0, 20};
+  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
+    (void)eye.See(sweep.ViewAt(t), t, true, landed);
+    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
+  }
+  const double second = t + 0.25;  // the second tap lands
+  SightView view = sweep.ViewAt(t);
+  const float restY = view.reticleAt.y;
+  constexpr double kUpSec = 4;  // each way
+  double fired = -1;
+  for (t = second; t < second + 30 && fired < 0; t += 1.0 / 60) {
+    const double s = std::clamp(t - second - 0.4, 0.0, 2 * kUpSec);
+    const double share = s <= kUpSec ? s / kUpSec : 2 - s / kUpSec;
+    view.reticleAt.y = restY - static_cast<float>(60 * share);
+    if (eye.See(view, t, true, second).tap) fired = t;
+  }
+  ASSERT_GE(fired, 0) << "never fired";
+  EXPECT_EQ(eye.phase(), SightEye::Phase::Firing);
+  EXPECT_GT(fired, second + 0.4 + 2 * kUpSec - 0.5) << "fired before the laser came back";
+  EXPECT_LT(fired, second + 0.4 + 2 * kUpSec + 0.3) << "waited on after the sweep came back";
+  EXPECT_EQ(eye.firedUnmarked(), 1);
 }
 
 TEST(SightEye, FiresOnceACrosshairShowsAndClosesAnAdvertisement) {

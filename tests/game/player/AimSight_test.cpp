@@ -3,6 +3,7 @@
 // crosshair a part leaves behind when it flies off.
 #include <gtest/gtest.h>
 
+#include "engine/animation/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/game/player/aim_sight_scene.h"
 
@@ -95,6 +96,75 @@ TEST_F(Sight, APartThatFliesOffLeavesItsCrosshairBehind) {
   EXPECT_EQ(CrossAlpha(0), 0.0f);
   EXPECT_GT(CrossAlpha(1), 0.5f) << "a part that stays keeps its crosshair";
 }
+
+// The laser tells the truth about the mark: cyan (with the tint and the tick) exactly for
+// a part a mark takes from here. One beyond the mark's reach (an enemy of a section further
+// on) is neither lit nor marked, though the laser still ends on him.
+struct ReachCase {
+  const char* what;
+  float reach;  // markReach; the enemy's front is 9.6 units from the gun
+  bool takes;
+};
+class SightReach : public ::testing::TestWithParam<ReachCase>, protected AimSightScene {};
+
+TEST_P(SightReach, TheLaserTurnsCyanOnlyForWhatAMarkTakesFromHere) {
+  const ReachCase& c = GetParam();
+  player().markReach = c.reach;
+  EnemyScript& enemy = AddEnemy("Enemy", {"Chest"});
+  Stand();
+  Tap();
+  EXPECT_NEAR(laser->GetPosition(1).z, enemy.transform().position().z - 0.2f, 0.01f) << "the laser stops at him either way";
+  EXPECT_EQ(sight->onTarget(), c.takes);
+  EXPECT_EQ(sight->highlightedPart(), c.takes ? Part(enemy, "Chest") : nullptr);
+  EXPECT_EQ(laser->startColor == sight->onTargetColor, c.takes);
+  Tap();  // the second press: a mark armed with the ray on him
+  Frame();
+  EXPECT_EQ(player().targets.size(), c.takes ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MarkReach, SightReach,
+                         ::testing::Values(ReachCase{"wholeRay", 0, true}, ReachCase{"within", 12, true},
+                                           ReachCase{"beyond", 8, false}),
+                         [](const ::testing::TestParamInfo<ReachCase>& p) { return std::string(p.param.what); });
+
+// The boss hit with lives left: his bodies are free, and the physics gives them a speed
+// that grows every frame while his animator puts them back on him. The laser is cyan on
+// him and the mark takes him, so his crosshair must show. Once he is down (animator off,
+// or `aimed`) a fast part has flown off.
+struct HeldCase {
+  const char* what;
+  bool animatorOn, down, keeps;
+};
+class SightHeld : public ::testing::TestWithParam<HeldCase>, protected AimSightScene {};
+
+TEST_P(SightHeld, APartOfAnEnemyStillStandingKeepsItsCrosshairHoweverFastItsBodyIsSaidToMove) {
+  const HeldCase& c = GetParam();
+  EnemyScript& boss = AddEnemy("Boss", {"Hips"});
+  Animator& animator = boss.gameObject().AddComponent<Animator>();
+  Stand();
+  Tap();
+  Tap();  // marks the hips
+  ASSERT_EQ(player().crossList.size(), 1u);
+  ASSERT_GT(CrossAlpha(0), 0.5f);
+  Rigidbody* hips = Part(boss, "Hips")->gameObject().GetComponent<Rigidbody>();
+  ASSERT_NE(hips, nullptr);
+  if (hips == nullptr) return;
+  hips->isKinematic = false;
+  hips->SetVelocity({0, -80, 0});
+  animator.SetEnabled(c.animatorOn);
+  boss.aimed = c.down;
+  Frame();
+  if (c.keeps) {
+    EXPECT_GT(CrossAlpha(0), 0.5f);
+  } else {
+    EXPECT_EQ(CrossAlpha(0), 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boss, SightHeld,
+                         ::testing::Values(HeldCase{"standing", true, false, true}, HeldCase{"animatorOff", false, false, false},
+                                           HeldCase{"down", true, true, false}),
+                         [](const ::testing::TestParamInfo<HeldCase>& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace qd
