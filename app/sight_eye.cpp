@@ -13,6 +13,8 @@ constexpr double kStillSec = 0.35;       // the view still this long: the runner
 constexpr double kAimShowsSec = 0.6;     // after a first tap lands, the laser shows by then
 constexpr double kRetrySec = 1.0;        // an ignored tap is tried again after this
 constexpr double kLostSec = 0.6;         // the reticle gone this long: the aim is over
+constexpr double kAimGoneSec = 2.5;      // after a tap, nothing of the aim this long: it is over
+constexpr double kNewAimSec = 1.0;       // the reticle back this long after the shots: a new aim
 constexpr double kAfterShotsSec = 0.4;   // a breath after the shots before the next aim
 constexpr double kRampSec = 0.3;         // the slow motion settles in this long after the tap
 constexpr float kTurnDeg = 1.5f;         // the laser backs off this far: the sweep turned
@@ -213,6 +215,16 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     Enter(Phase::Advert, now);
     return Tap(view.advertCloseAt, "an advertisement: close it with its X");
   }
+  if (view.consent) {
+    // The privacy question: accept, as most people do, and look again if it stays.
+    if (!handFree || now - lastLandedSec < kRetrySec) return {};
+    if (!consentSeen_) ++consentsAnswered_;
+    consentSeen_ = true;
+    Enter(Phase::Watching, now);
+    nextTryAt_ = now + kRetrySec;
+    return Tap(view.consentAcceptAt, "the privacy question: accept");
+  }
+  consentSeen_ = false;
   switch (phase_) {
     case Phase::Advert:
       if (!view.advert) {
@@ -283,6 +295,12 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       // The reticle may go out of sight (behind the heads-up display) while the sweep goes
       // on: the aim stays until this cycle's last tap.
       if (view.reticle) lastSeenAt_ = now;
+      // Nothing of the aim for long, the tap long landed: it went nowhere (the level was
+      // won meanwhile), or the aim is over. Look again.
+      if (now - lastAimAt_ > kAimGoneSec && now - lastLandedSec > kAimGoneSec) {
+        Enter(Phase::Watching, now);
+        return {};
+      }
       if (TrackRise(view) || now - lastLandedSec > MarkingWait()) {
         ++firedUnmarked_;
         Enter(Phase::Firing, now);
@@ -291,9 +309,22 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       return {};
     }
     case Phase::Firing:
-      if (handFree) Enter(Phase::Shooting, now);
+      if (handFree) {
+        Enter(Phase::Shooting, now);
+        reticleSince_ = -1;
+      }
       return {};
     case Phase::Shooting:
+      // The reticle back for a while: a new aim is on (a tap that landed as the shots
+      // ended started it); time its sweep.
+      if (!view.reticle) {
+        reticleSince_ = -1;
+      } else if (reticleSince_ < 0) {
+        reticleSince_ = now;
+      } else if (now - reticleSince_ > kNewAimSec) {
+        StartSweep(now);
+        return {};
+      }
       if (now - lastAimAt_ > kLostSec) {
         Enter(Phase::Watching, now);
         nextTryAt_ = now + kAfterShotsSec;

@@ -12,6 +12,7 @@
 //     sweep brought none, tap and lift anyway (a miss; the enemies shoot, the level starts
 //     again).
 //   - An advertisement: tap its X.
+//   - The privacy question: tap Accept.
 //
 // It is given nothing but views and the time of each (real seconds of play). What it
 // decides goes to a hand that lands the tap later (SightHand).
@@ -50,6 +51,7 @@ class SightEye {
   [[nodiscard]] int cycles() const { return cycles_; }
   [[nodiscard]] int firedUnmarked() const { return firedUnmarked_; }
   [[nodiscard]] int advertsClosed() const { return advertsClosed_; }
+  [[nodiscard]] int consentsAnswered() const { return consentsAnswered_; }
   // Turns of the side-to-side sweep and lit spans seen in the current cycle.
   [[nodiscard]] int turnsSeen() const { return static_cast<int>(turns_.size()); }
   [[nodiscard]] int litSpansSeen() const { return static_cast<int>(lit_.size()); }
@@ -112,11 +114,14 @@ class SightEye {
   double planned_ = -1;        // when the second tap is meant to land
 
 
+  double reticleSince_ = -1;    // the reticle shown without a break since (while the shots play)
   double lastAimAt_ = 0;        // when the reticle or a crosshair was last on the screen
 
   int cycles_ = 0;
   int firedUnmarked_ = 0;
   int advertsClosed_ = 0;
+  int consentsAnswered_ = 0;
+  bool consentSeen_ = false;  // the privacy question was up in the frame before
 };
 
 }  // namespace qd::app

@@ -127,6 +127,32 @@ bool SightReader::FindAdvert(const PixelImage& frame, SightView& view) const {
   return true;
 }
 
+bool SightReader::FindConsent(const PixelImage& frame, SightView& view) {
+  // A wide blue button on the dialog's dark panel, in the lower half of the screen.
+  const int w = frame.width, h = frame.height;
+  const Rgb button{51, 140, 242}, panel{33, 36, 43};
+  int minX = w, minY = h, maxX = -1, maxY = -1, count = 0;
+  for (int y = h / 2; y < h; y += 2) {
+    for (int x = 0; x < w; x += 2) {
+      if (!Near(PixelAt(frame, x, y), button, 14)) continue;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+      ++count;
+    }
+  }
+  if (maxX < 0) return false;
+  const int bw = maxX - minX + 2, bh = maxY - minY + 2;
+  if (bw < w * 3 / 10 || bh < h / 40 || bh > h / 6) return false;
+  if (static_cast<float>(count) * 4 < 0.75f * static_cast<float>(bw * bh)) return false;  // a solid button
+  const int cx = (minX + maxX) / 2, above = minY - h / 20;
+  if (above < 0 || !Near(PixelAt(frame, cx, above), panel, 16)) return false;
+  view.consent = true;
+  view.consentAcceptAt = Vec2{static_cast<float>(cx), 0.5f * static_cast<float>(minY + maxY)};
+  return true;
+}
+
 SightView SightReader::Read(const PixelImage& frame) {
   SightView view;
   view.width = frame.width;
@@ -156,7 +182,7 @@ SightView SightReader::Read(const PixelImage& frame) {
     }
   }
 
-  if (FindAdvert(frame, view)) return view;
+  if (FindAdvert(frame, view) || FindConsent(frame, view)) return view;
 
   FindBlobs(frame);
   float bestReticle = 1e9f;

@@ -1,6 +1,7 @@
 #pragma once
 // What one drawn frame shows to a player who only looks at it: the aim's reticle and
 // whether it sits on an enemy, the crosshairs of marked parts, an advertisement and its X,
+// the privacy question and its Accept button,
 // and a coarse picture of the whole screen to tell a still view from a moving one.
 //
 // It reads nothing but the pixels (RGBA, rows from the top, as the framebuffer is read
@@ -28,6 +29,9 @@ struct SightView {
   // An advertisement covers the screen; where its X is.
   bool advert = false;
   Vec2 advertCloseAt{0, 0};
+  // The privacy question (a dark panel with a blue Accept button); where the button is.
+  bool consent = false;
+  Vec2 consentAcceptAt{0, 0};
   // The mean colour of each cell of a coarse grid over the 3D view, for telling motion.
   static constexpr int kGridW = 12, kGridH = 20;
   std::array<Vec3, kGridW * kGridH> grid{};
@@ -49,6 +53,7 @@ class SightReader {
   };
   void FindBlobs(const PixelImage& frame);
   [[nodiscard]] bool FindAdvert(const PixelImage& frame, SightView& view) const;
+  [[nodiscard]] static bool FindConsent(const PixelImage& frame, SightView& view);
   std::vector<int32_t> label_;
   std::vector<int32_t> stack_;
   std::vector<Blob> blobs_;

@@ -118,6 +118,28 @@ TEST(SightView, FindsTheAdvertisementsX) {
   EXPECT_FALSE(reader.Read(game).advert);
 }
 
+TEST(SightView, FindsThePrivacyQuestionsAcceptButtonAndAnswersIt) {
+  // The dialog as the game draws it at 180x320: a dark panel, a wide blue button low on it.
+  SightReader reader;
+  PixelImage f = Frame({10, 11, 14});
+  Fill(f, 12, 52, 167, 267, {33, 36, 43});
+  Fill(f, 45, 231, 134, 254, {51, 140, 242});
+  const SightView v = reader.Read(f);
+  ASSERT_TRUE(v.consent);
+  EXPECT_NEAR(v.consentAcceptAt.x, 89.5, 1.5);
+  EXPECT_NEAR(v.consentAcceptAt.y, 242.5, 1.5);
+  SightEye eye(0.25);
+  const SightTap tap = eye.See(v, 1, true, -1);
+  ASSERT_TRUE(tap.tap);
+  EXPECT_EQ(tap.at, v.consentAcceptAt);
+  EXPECT_FALSE(eye.See(v, 1.5, true, 1.25).tap) << "tapped again before the dialog could go";
+  EXPECT_EQ(eye.consentsAnswered(), 1);
+  // Blue in the game (the runner's shirt, a small patch on the floor) is no dialog.
+  PixelImage game = Frame(kFloor);
+  Fill(game, 80, 200, 100, 240, {51, 140, 242});
+  EXPECT_FALSE(reader.Read(game).consent);
+}
+
 TEST(SightView, AViewSlidingByIsMotionAFigureMovingInAStillOneIsNot) {
   SightReader reader;
   auto stripes = [](int shift) {
