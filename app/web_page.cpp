@@ -101,7 +101,8 @@ EMSCRIPTEN_KEEPALIVE const char* qd_scene() { return qd::SceneManager::ActiveSce
 EMSCRIPTEN_KEEPALIVE float qd_time_scale() { return qd::Time::timeScale(); }
 
 // The page's tab was hidden and is shown again (the page stopped the loop meanwhile): the
-// next frame sees the game return from the background.
+// next frame sees the game return from the background, and the window loop does not count
+// the time away as the game's.
 EMSCRIPTEN_KEEPALIVE void qd_returned_from_background() {
   if (qd::World* world = qd::app::ShownWorld()) world->input().ReturnedFromBackground();
 }

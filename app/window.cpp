@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -45,21 +46,14 @@ int RunWindowed(World& world, const WindowOptions& options) {
     if (!SaveScreenshot(render, options.screenshotPath)) status = 1;
   };
   int frame = 0;
-  auto last = Clock::now();
-  // One frame; false ends the loop. In the browser this runs from the page's animation
-  // frames and the loop never returns here: nothing may wait for a frame inside it.
-  auto step = [&]() -> bool {
-    if (!window->PumpEvents(world.input())) return false;
-    if (window->TakeShownAgain()) {
-      last = Clock::now();  // the time away is not the game's
-      world.input().ReturnedFromBackground();
-    }
-    if (window->hidden()) return true;                  // a hidden window pauses the game
+  WindowFrame steps;
+  steps.beforeTick = [&] {
     render.SetScreenSize(window->drawableWidth(), window->drawableHeight());
     if (options.beforeFrame) options.beforeFrame();
-    const auto now = Clock::now();
-    world.Tick(std::chrono::duration<float>(now - last).count());
-    last = now;
+  };
+  // In the browser this runs from the page's animation frames and RunWindowLoop never
+  // returns here: nothing may wait for a frame inside it.
+  steps.afterTick = [&]() -> FrameEnd {
     if (++frame == 1) {
       Log::Info("quickdraw: first frame " +
                 std::to_string(std::chrono::duration<double, std::milli>(Clock::now() - opened).count()) +
@@ -68,17 +62,16 @@ int RunWindowed(World& world, const WindowOptions& options) {
     if (options.checkAfterFrame) {
       if (const int stop = options.checkAfterFrame(); stop != 0) {
         status = stop;
-        return false;
+        return FrameEnd::StopNow;
       }
     }
-    const bool finished = (options.frames > 0 && frame >= options.frames) ||
-                          (options.finished && options.finished()) || world.quitRequested();
+    const bool finished = (options.frames > 0 && frame >= options.frames) || (options.finished && options.finished()) ||
+                          world.quitRequested();
     // Read back before the swap: afterwards the back buffer's content is undefined.
     if (finished && !options.screenshotPath.empty()) takeScreenshot();
-    window->SwapBuffers();
-    return !finished;
+    return finished ? FrameEnd::ShowAndStop : FrameEnd::GoOn;
   };
-  RunMainLoop(step);
+  RunWindowLoop(*window, world, std::move(steps));
   if (!options.screenshotPath.empty() && !screenshotTaken && status == 0) {
     render.Render();  // closed early: draw the current state once more to read it back
     takeScreenshot();

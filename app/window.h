@@ -1,7 +1,8 @@
 #pragma once
 // The game in a window: opens it, gives the world's RenderSystem an OpenGL backend and
-// runs the main loop (events → input, world.Tick(real seconds), show the frame) until the
-// window is closed or the frame limit is reached.
+// runs it on the platform's window loop (engine/platform/main_loop.h: events → input,
+// world.Tick(real seconds), show the frame) until the window is closed or the frame limit
+// is reached.
 #include <functional>
 #include <string>
 

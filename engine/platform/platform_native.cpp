@@ -1,4 +1,9 @@
-// The desktop: a plain loop, and files that are on disk once written.
+// The desktop: a plain loop, files that are on disk once written, and a window with
+// desktop OpenGL unless asked for GLES.
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/platform/internal/backend.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/saved_data.h"
 
@@ -12,4 +17,14 @@ void RunMainLoop(std::function<bool()> frame) {
 void KeepSavedData() {}
 bool SavedDataKept() { return true; }
 
+namespace platform {
+
+bool WantsGles() {
+  const char* asked = std::getenv("QD_GL");
+  return asked != nullptr && std::string_view(asked) == "es";
+}
+
+bool PacesSwapsItself() { return true; }
+
+}  // namespace platform
 }  // namespace qd

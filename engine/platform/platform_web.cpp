@@ -1,10 +1,11 @@
-// The browser: the page's animation frames run the loop, and the data folder (an IDBFS
-// mount that web/index.html sets up and fills before the game starts) is copied back to
-// IndexedDB after writes.
+// The browser: the page's animation frames run the loop, the data folder (an IDBFS mount
+// that web/index.html sets up and fills before the game starts) is copied back to
+// IndexedDB after writes, and the window's context is WebGL 2 (OpenGL ES 3.0).
 #include <emscripten.h>
 
 #include <utility>
 
+#include "engine/platform/internal/backend.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/saved_data.h"
 
@@ -37,5 +38,12 @@ void KeepSavedData() {
 }
 
 bool SavedDataKept() { return EM_ASM_INT({ return Module.qdStorageKept ? 1 : 0; }) != 0; }
+
+namespace platform {
+
+bool WantsGles() { return true; }
+bool PacesSwapsItself() { return false; }
+
+}  // namespace platform
 
 }  // namespace qd

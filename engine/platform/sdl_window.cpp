@@ -8,6 +8,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/platform/internal/backend.h"
 #include "engine/platform/window.h"
 
 namespace qd {
@@ -105,17 +106,6 @@ bool MapKey(SDL_Keycode code, Key& key) {
   }
 }
 
-// GLES 3 where it is the only kind (the browser), or when QD_GL=es asks for it (to check
-// the phone's code path on the desktop).
-bool WantsGles() {
-#ifdef __EMSCRIPTEN__
-  return true;  // the browser has WebGL 2 only
-#else
-  const char* asked = SDL_getenv("QD_GL");
-  return asked != nullptr && std::string_view(asked) == "es";
-#endif
-}
-
 }  // namespace
 
 bool VideoAvailable() {
@@ -135,7 +125,7 @@ Window::~Window() = default;
 std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error) {
   if (!StartVideo(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
-  const bool es = WantsGles();
+  const bool es = platform::WantsGles();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -170,7 +160,7 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error)
   SDL_DisplayMode mode{};
   const int displayHz =
       SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(impl->window), &mode) == 0 ? mode.refresh_rate : 0;
-  impl->pacer.Start(desc.vsync, vsyncGranted, displayHz);
+  impl->pacer.Start(desc.vsync && platform::PacesSwapsItself(), vsyncGranted, displayHz);
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
