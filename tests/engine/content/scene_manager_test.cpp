@@ -182,6 +182,24 @@ TEST_F(SceneManagerTest, AFailedLoadEndsWithoutWaitingAndKeepsTheOldScene) {
   EXPECT_NE(world.Find("Old"), nullptr);
   EXPECT_EQ(world.Find("Newer"), nullptr);
   EXPECT_TRUE(Recorder::log.empty());
+
+  // Every file sound, but a template missing: the build ahead finds it, while the load is
+  // still held back, and leaves nothing of the new scene behind.
+  content.Write("scenes/Fourth.json", R"({"objects": [{"name": "Newest"}, {"instance": "Ghost"}]})");
+  auto alive = [&] {
+    size_t n = 0;
+    for (const auto& o : world.objects()) n += o != nullptr ? 1 : 0;
+    return n;
+  };
+  const size_t objectsBefore = alive();
+  AsyncOperation held = SceneManager::LoadSceneAsync("Fourth");
+  held.SetAllowSceneActivation(false);
+  for (int frame = 0; frame < 4 && !held.isDone(); ++frame) world.Tick(kFrameSec);
+  ASSERT_TRUE(held.isDone()) << "a scene that cannot be built fails without waiting for activation";
+  EXPECT_FALSE(held.result().ok);
+  EXPECT_FALSE(held.allowSceneActivation());
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
+  EXPECT_EQ(alive(), objectsBefore);
 }
 
 TEST_F(SceneManagerTest, AnImmediateLoadIsRefusedInsideTheFrame) {
