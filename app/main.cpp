@@ -153,6 +153,8 @@ int Run(const qd::app::Options& o) {
     w.height = o.height;
     w.frames = o.frames;
     w.screenshotPath = o.screenshot;
+    w.sceneScaleMode = o.sceneScaleMode;
+    w.sceneScale = o.sceneScale;
     w.checkAfterFrame = SceneLoadStatus;
     qd::app::AddSaveProblemNote(world);
     if (o.autoplay) return RunWindowedAutoplay(world, o, w);

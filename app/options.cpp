@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/render/scene_scale.h"
+
 namespace qd::app {
 namespace {
 
@@ -58,6 +60,10 @@ std::string UsageText() {
          "  --seed S              seed the random generator (repeatable runs)\n"
          "  --screenshot FILE     render and write the last frame to FILE (PNG)\n"
          "  --size WxH            window size in pixels (default 720x1280)\n"
+         "  --scene-scale S       draw the 3D view at S (0.6 to 1) of the window's width and\n"
+         "                        height and stretch it, the interface at full size; 'auto':\n"
+         "                        chosen from the frame time (default: so only where the\n"
+         "                        screen is denser than the page's layout, in a browser)\n"
          "  --scene NAME          scene to open first (default Loading; SampleScene with --autoplay)\n"
          "  --data-dir DIR        where saves live (default $XDG_DATA_HOME/quickdraw)\n"
          "  --content DIR         where the game content lives (default ./content)\n"
@@ -109,6 +115,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(text)) return r;
       if (!ParseFraction(text, o.missRate)) {
         r.error = "option --miss-rate needs a number from 0 to 1, not '" + text + "'";
+        return r;
+      }
+    } else if (a == "--scene-scale") {
+      std::string text;
+      if (!value(text)) return r;
+      if (text == "auto") {
+        o.sceneScaleMode = SceneScaleMode::Dynamic;
+      } else if (double s = 0; ParseFraction(text, s) && s >= static_cast<double>(SceneScale::kMinScale) - 1e-6) {
+        o.sceneScaleMode = SceneScaleMode::Fixed;
+        o.sceneScale = s;
+      } else {
+        r.error = "option --scene-scale needs 'auto' or a number from 0.6 to 1, not '" + text + "'";
         return r;
       }
     } else if (a == "--reaction-ms") {

@@ -7,6 +7,14 @@
 
 namespace qd::app {
 
+// How large the 3D view is drawn in a window (the interface is always drawn at full size).
+enum class SceneScaleMode {
+  ByScreen,  // chosen by frame time where the screen is denser than the page's layout
+             // (a phone's browser); full size elsewhere
+  Dynamic,   // chosen by frame time, from full size down to 0.6 of the screen
+  Fixed,     // at `sceneScale`
+};
+
 struct Options {
   bool help = false;
   bool headless = false;        // no window, no sound device
@@ -27,6 +35,8 @@ struct Options {
   std::string hapticsLog;       // record every haptic here, one line each, instead of the device
   int width = 720, height = 1280;
   bool sizeGiven = false;       // --size was on the command line
+  SceneScaleMode sceneScaleMode = SceneScaleMode::ByScreen;
+  double sceneScale = 1;        // Fixed: the share of the screen's width and height
 };
 
 struct ParseResult {

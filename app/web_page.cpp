@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/services/consent_dialog_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -138,6 +139,12 @@ EMSCRIPTEN_KEEPALIVE int qd_paused() {
   qd::World* world = qd::app::ShownWorld();
   const qd::PauseMenu* pause = world != nullptr ? world->FindObjectOfType<qd::PauseMenu>() : nullptr;
   return pause != nullptr && pause->isPaused() ? 1 : 0;
+}
+
+// The share of the screen's width and height the 3D view was last drawn at.
+EMSCRIPTEN_KEEPALIVE float qd_scene_scale() {
+  qd::World* world = qd::app::ShownWorld();
+  return world != nullptr ? qd::RenderSystem::Of(*world).lastFrame().sceneScale : 1.0f;
 }
 
 // Frames run so far.

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/main_loop.h"
@@ -12,6 +16,20 @@
 #include "engine/render/screenshot.h"
 
 namespace qd::app {
+
+namespace {
+
+// A browser whose canvas has more pixels than the page's layout (a phone's dense screen):
+// the pixels cost the frame more than they show.
+bool ScreenDenserThanLayout() {
+#ifdef __EMSCRIPTEN__
+  return emscripten_get_device_pixel_ratio() > 1.0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
 
 bool DisplayAvailable() { return VideoAvailable(); }
 
@@ -38,6 +56,14 @@ int RunWindowed(World& world, const WindowOptions& options) {
   }
   RenderSystem& render = RenderSystem::Of(world);
   render.SetBackend(std::move(backend));
+  SceneScale& sceneScale = render.sceneScale();
+  if (options.sceneScaleMode == SceneScaleMode::Fixed) {
+    sceneScale.SetDynamic(false);
+    sceneScale.SetScale(static_cast<float>(options.sceneScale));
+  } else {
+    sceneScale.SetScale(1.0f);
+    sceneScale.SetDynamic(options.sceneScaleMode == SceneScaleMode::Dynamic || ScreenDenserThanLayout());
+  }
 
   int status = 0;
   bool screenshotTaken = false;
@@ -54,6 +80,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
   // In the browser this runs from the page's animation frames and RunWindowLoop never
   // returns here: nothing may wait for a frame inside it.
   steps.afterTick = [&]() -> FrameEnd {
+    sceneScale.NoteFrame(world.time().unscaledDeltaTime);  // the real time since the last frame
     if (++frame == 1) {
       Log::Info("quickdraw: first frame " +
                 std::to_string(std::chrono::duration<double, std::milli>(Clock::now() - opened).count()) +

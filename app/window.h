@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "app/options.h"
+
 namespace qd {
 class World;
 }
@@ -19,6 +21,8 @@ struct WindowOptions {
   std::string screenshotPath;      // write the last frame here as a PNG (empty: none)
   bool vsync = true;
   bool hidden = false;
+  SceneScaleMode sceneScaleMode = SceneScaleMode::ByScreen;
+  double sceneScale = 1;  // SceneScaleMode::Fixed
   // Called after every frame; a non-zero result ends the loop and becomes the exit status
   // (for example 2 when a scene load failed).
   std::function<int()> checkAfterFrame;

@@ -2,6 +2,7 @@
 // the first frame after navigation, the way to the first aim, and the frame rate of steady
 // play in a 390×844 phone viewport at device scale 3.
 //   node web_budget.mjs URL [start|play]   (only the start's figures, or only play's)
+//   QD_PLAY_QUERY=scene-scale=0.6           more of the page's query for steady play
 import { createRequire } from 'node:module';
 
 const require = createRequire(process.env.QD_NODE_MODULES + '/');
@@ -72,22 +73,42 @@ for (let i = 0; i < (part === 'play' ? 0 : 5); i++) {
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const show = (list) => `median ${median(list).toFixed(0)} ms (of ${list.map((t) => t.toFixed(0)).join(', ')})`;
 
-// Steady play: the bot plays the game scene; game frames counted over 10 s once it runs,
-// at device scale 1 and 3.
-async function steadyFps(deviceScaleFactor) {
+// Steady play: the bot plays the game scene; over 10 s once it runs, the game frames
+// counted and the time between animation frames (all of a frame's callbacks run together,
+// the game's among them), at device scale 1 and 3; and the scale the 3D view was drawn at.
+function watchFrames() {
+  window.qdFrameMs = [];
+  let last;
+  const tick = (now) => {
+    if (window.qdTiming && last !== undefined) qdFrameMs.push(now - last);
+    last = now;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+async function steadyPlay(deviceScaleFactor) {
   const context = await browser.newContext({ ...phone, deviceScaleFactor });
+  await context.addInitScript(watchFrames);
   const page = await context.newPage();
-  await page.goto(base + '/?autoplay=1&levels=3&seed=1');
+  await page.goto(base + '/?autoplay=1&levels=3&seed=1' + (process.env.QD_PLAY_QUERY ? '&' + process.env.QD_PLAY_QUERY : ''));
   await page.waitForFunction(() => window.Module && Module.qdFirstFrameMs !== undefined, null, { timeout: 30000 });
   await page.waitForTimeout(3000);
   const frames = () => page.evaluate(() => Module.ccall('qd_frames', 'number', [], []));
+  const scale = () => page.evaluate(() => { try { return Module.ccall('qd_scene_scale', 'number', [], []); } catch (e) { return 1; } });
   const f0 = await frames(), t0 = Date.now();
-  await page.waitForTimeout(10000);
+  await page.evaluate(() => { window.qdTiming = true; });
+  const scales = [];
+  for (let i = 0; i < 10; i++) {
+    await page.waitForTimeout(1000);
+    scales.push(await scale());
+  }
   const fps = ((await frames()) - f0) / ((Date.now() - t0) / 1000);
+  const ms = (await page.evaluate(() => qdFrameMs)).sort((a, b) => a - b);
   await context.close();
-  return fps;
+  const at = (q) => ms[Math.min(ms.length - 1, Math.floor(q * ms.length))];
+  return { fps, medianFps: 1000 / at(0.5), p95: at(0.95), scales };
 }
-const fps1 = part === 'start' ? 0 : await steadyFps(1), fps3 = part === 'start' ? 0 : await steadyFps(3);
+const play1 = part === 'start' ? null : await steadyPlay(1), play3 = part === 'start' ? null : await steadyPlay(3);
 await browser.close();
 
 if (part !== 'play') {
@@ -99,5 +120,9 @@ if (part !== 'play') {
   console.log(`returning player, navigation to first aim possible: ${show(backToAim)} (goal 3000)`);
 }
 if (part !== 'start') {
-  console.log(`steady play, 390x844: ${fps1.toFixed(1)} frames per second at scale 1, ${fps3.toFixed(1)} at scale 3`);
+  for (const [scale, p] of [[1, play1], [3, play3]]) {
+    console.log(`steady play, 390x844 at scale ${scale}: ${p.fps.toFixed(1)} frames per second, median frame ` +
+                `${(1000 / p.medianFps).toFixed(1)} ms (${p.medianFps.toFixed(1)} fps), p95 ${p.p95.toFixed(1)} ms; ` +
+                `3D view drawn at ${p.scales.map((s) => s.toFixed(1)).join(' ')} (once a second)`);
+  }
 }

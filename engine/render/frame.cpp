@@ -1,5 +1,8 @@
 #include "engine/render/frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/mesh.h"
 
 namespace qd {
@@ -23,6 +26,17 @@ bool PostInOneDraw(const FrameData& frame) {
   return PostFilterDraws(frame) && PostVignetteDraws(frame) && v.r == 0 && v.g == 0 && v.b == 0;
 }
 
+int ScaledSceneSize(int screenPixels, float sceneScale) {
+  if (!(sceneScale < 1.0f)) return screenPixels;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(screenPixels) * sceneScale)));
+}
+
+bool SceneDrawnScaled(const FrameData& frame) {
+  return frame.hasCamera && frame.sceneScale < 1.0f &&
+         (ScaledSceneSize(frame.width, frame.sceneScale) < frame.width ||
+          ScaledSceneSize(frame.height, frame.sceneScale) < frame.height);
+}
+
 RenderStats CountDrawCalls(const FrameData& frame) {
   RenderStats s;
   if (frame.hasCamera) {
@@ -38,7 +52,9 @@ RenderStats CountDrawCalls(const FrameData& frame) {
     }
     s.drawCalls += static_cast<int>(frame.opaque.size() + frame.transparent.size());
     if (!frame.effects.empty()) ++s.drawCalls;
-    if (PostInOneDraw(frame)) {
+    if (SceneDrawnScaled(frame)) {
+      ++s.drawCalls;  // the stretch, post effects included
+    } else if (PostInOneDraw(frame)) {
       ++s.drawCalls;
     } else if (frame.post) {
       s.drawCalls += (PostFilterDraws(frame) ? 1 : 0) + (PostVignetteDraws(frame) ? 1 : 0);

@@ -8,6 +8,9 @@
 //   → post pass (colour filter, vignette) → overlay (the interface, over everything,
 //   untouched by the post pass)
 //
+// At a scene scale below 1 everything before the overlay goes into a smaller picture of
+// its own, and the post pass becomes the stretch of that picture over the screen.
+//
 // The buffers are kept from frame to frame and only grow, so a steady frame allocates
 // nothing.
 #include <cstdint>
@@ -51,6 +54,9 @@ struct EffectVertex {
 
 struct FrameData {
   int width = 0, height = 0;  // pixels
+  // Below 1: the 3D view (scene, effects and the post pass) is drawn at this fraction of
+  // the width and height and stretched over the screen; the overlay stays at full size.
+  float sceneScale = 1.0f;
 
   // Camera (no camera: only the overlay is drawn, over the clear colour).
   bool hasCamera = false;
@@ -108,6 +114,12 @@ struct RenderStats {
   int triangles = 0;        // on screen (not counting shadows)
   uint64_t frames = 0;
 };
+
+// The 3D view's size in pixels at the frame's scene scale (the screen's size at 1).
+[[nodiscard]] int ScaledSceneSize(int screenPixels, float sceneScale);
+// The 3D view is drawn apart and stretched over the screen by one pass that also applies
+// the colour filter and the vignette (the post pass's draws are not made then).
+[[nodiscard]] bool SceneDrawnScaled(const FrameData& frame);
 
 // The draw calls `frame` takes, in the order above.
 [[nodiscard]] RenderStats CountDrawCalls(const FrameData& frame);

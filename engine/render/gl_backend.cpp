@@ -2,11 +2,16 @@
 // and shaders (only the shaders' version line differs).
 //
 //   1. Programs and GPU resources (meshes, textures, streamed buffers)
-//   2. The frame: shadow map (or flat shadows), scene, effects, post pass, overlay
+//   2. The frame: shadow map (or flat shadows), scene, effects, post pass (or the stretch
+//      of a 3D view drawn smaller), overlay
 //   3. Read-back and graphics memory
 #include "engine/render/gl_backend.h"
 
 #include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -75,9 +80,19 @@ GLuint Link(const char* preamble, const char* vertex, const char* fragment, std:
 }
 
 bool IsSoftwareRasteriser() {
+#ifdef __EMSCRIPTEN__
+  // WebGL names no renderer ("WebKit WebGL"); the browser's debugging extension does
+  // (Chromium's software WebGL: "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device ...").
+  return EM_ASM_INT({
+    var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    return /SwiftShader|llvmpipe|softpipe/i.test(name) ? 1 : 0;
+  }) != 0;
+#else
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string_view r = renderer != nullptr ? renderer : "";
   return r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos;
+#endif
 }
 
 // The mesh program's variants, linked when first drawn with.
@@ -152,9 +167,11 @@ class GlBackend final : public RenderBackend {
   [[nodiscard]] std::string_view name() const override { return "opengl"; }
   void DrawFrame(const FrameData& frame) override;
   bool ReadPixels(PixelImage& out) override;
+  [[nodiscard]] bool softwareRasteriser() const { return softwareRasteriser_; }
 
  private:
   GpuMesh& MeshFor(const Mesh& mesh);
+  void FreeSceneTarget();
   GLuint TextureFor(const Texture* texture);
   void FreeReleased();
   void BindInstances(GLuint buffer, uint32_t firstInstance);
@@ -168,6 +185,8 @@ class GlBackend final : public RenderBackend {
   void BackgroundPass(const FrameData& f);
   void EffectPass(const FrameData& f);
   void PostPass(const FrameData& f);
+  bool BindSceneTarget(int width, int height);
+  void StretchPass(const FrameData& f);
   void OverlayPass(const FrameData& f);
   void QueryGraphicsMemory() const;
 
@@ -176,6 +195,7 @@ class GlBackend final : public RenderBackend {
   uint64_t frameNumber_ = 0;
   bool softwareRasteriser_ = false;
   bool hasStencil_ = false;  // flat shadows need the window's stencil buffer
+  bool es_ = false;          // OpenGL ES or WebGL: buffers can be declared spent
   // Software rasterisers: signalled when the last frame, and the one before it, are drawn.
   GLsync lastFrameDrawn_ = nullptr, frameBeforeLastDrawn_ = nullptr;
   GLuint shadowProgram_ = 0, flatShadowProgram_ = 0, backgroundProgram_ = 0, postProgram_ = 0, effectProgram_ = 0,
@@ -185,6 +205,12 @@ class GlBackend final : public RenderBackend {
   GLint postVignette_ = -1, postFilter_ = -1, postIntensity_ = -1, postSmoothness_ = -1, postColor_ = -1;
   GLint fxViewProj_ = -1, fxFogMode_ = -1, fxFogColor_ = -1, fxFogParams_ = -1;
   GLint ovScreen_ = -1, ovTexture_ = -1, ovPlainScreen_ = -1;
+  // The 3D view drawn smaller (colour to stretch, depth and stencil), made when first used.
+  GLuint stretchProgram_ = 0;
+  GLint stScene_ = -1, stVignette_ = -1, stFilter_ = -1, stIntensity_ = -1, stSmoothness_ = -1, stColor_ = -1;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
+  bool sceneTargetFailed_ = false;
 
   GLuint emptyVao_ = 0, effectVao_ = 0, overlayVao_ = 0;
   StreamBuffer instances_, shadowInstances_, effects_, overlay_;
@@ -223,6 +249,16 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteTextures(1, &whiteTexture_);
+  glDeleteProgram(stretchProgram_);
+  FreeSceneTarget();
+  glDeleteFramebuffers(1, &sceneFbo_);
+}
+
+void GlBackend::FreeSceneTarget() {
+  glDeleteTextures(1, &sceneColor_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneColor_ = sceneDepth_ = 0;
+  sceneWidth_ = sceneHeight_ = 0;
 }
 
 bool GlBackend::Init(std::string* error) {
@@ -236,6 +272,7 @@ bool GlBackend::Init(std::string* error) {
   }
   const char* pre = context.es ? glsl::kEsPreamble : glsl::kDesktopPreamble;
   preamble_ = pre;
+  es_ = context.es;
   softwareRasteriser_ = IsSoftwareRasteriser();
   // The variants with the most code, linked now so that a shader fault shows at start-up.
   for (MeshVariant v : {MeshVariant{false, true, true, 3}, MeshVariant{true, false, true, 3}}) {
@@ -273,6 +310,14 @@ bool GlBackend::Init(std::string* error) {
   ovScreen_ = loc(overlayProgram_, "uScreen");
   ovTexture_ = loc(overlayProgram_, "uTexture");
   ovPlainScreen_ = loc(overlayPlainProgram_, "uScreen");
+  stretchProgram_ = Link(pre, glsl::kFullScreenVertex, glsl::kStretchFragment, error);
+  if (stretchProgram_ == 0) return false;
+  stScene_ = loc(stretchProgram_, "uScene");
+  stVignette_ = loc(stretchProgram_, "uVignette");
+  stFilter_ = loc(stretchProgram_, "uFilter");
+  stIntensity_ = loc(stretchProgram_, "uIntensity");
+  stSmoothness_ = loc(stretchProgram_, "uSmoothness");
+  stColor_ = loc(stretchProgram_, "uVignetteColor");
 
   glGenVertexArrays(1, &emptyVao_);
   for (StreamBuffer* b : {&instances_, &shadowInstances_, &effects_, &overlay_}) glGenBuffers(1, &b->id);
@@ -694,6 +739,76 @@ void GlBackend::PostPass(const FrameData& f) {
   glDisable(GL_BLEND);
 }
 
+// Binds the picture the 3D view is drawn into at `width`×`height`, made or remade for the
+// size first. A new size gets new buffers: redefining ones that queued frames still draw
+// into would make a software rasteriser finish those first. False (and the frame drawn
+// straight on the screen from then on) when the driver cannot draw into it.
+bool GlBackend::BindSceneTarget(int width, int height) {
+  if (sceneTargetFailed_) return false;
+  if (sceneFbo_ == 0) glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  if (width == sceneWidth_ && height == sceneHeight_) return true;
+  FreeSceneTarget();
+  glGenTextures(1, &sceneColor_);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Warning("render: the 3D view cannot be drawn at a smaller size here; it is drawn at full size");
+    sceneTargetFailed_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FreeSceneTarget();
+    return false;
+  }
+  sceneWidth_ = width;
+  sceneHeight_ = height;
+  return true;
+}
+
+// The smaller picture over the whole screen, filtered, with the post effects worked in.
+void GlBackend::StretchPass(const FrameData& f) {
+  if (es_) {
+    // Nothing of the picture drawn into it is needed again, and the screen is covered
+    // whole: a tiling GPU then neither stores the one nor loads the other.
+    const GLenum spent = GL_DEPTH_STENCIL_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &spent);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum screen[3] = {GL_COLOR, GL_DEPTH, GL_STENCIL};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, screen);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, f.width, f.height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(stretchProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glUniform1i(stScene_, 0);
+  const Color filter = PostFilterDraws(f) ? f.colorFilter : Color::White();
+  glUniform3f(stFilter_, filter.r, filter.g, filter.b);
+  const bool vignette = PostVignetteDraws(f);
+  glUniform1i(stVignette_, vignette ? 1 : 0);
+  if (vignette) {
+    glUniform1f(stIntensity_, f.vignetteIntensity);
+    glUniform1f(stSmoothness_, f.vignetteSmoothness);
+    glUniform3f(stColor_, f.vignetteColor.r, f.vignetteColor.g, f.vignetteColor.b);
+  }
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++counting_.drawCalls;
+}
+
 void GlBackend::OverlayPass(const FrameData& f) {
   const auto& cmds = f.overlay.commands();
   if (cmds.empty()) return;
@@ -758,8 +873,15 @@ void GlBackend::DrawFrame(const FrameData& f) {
       glFinish();
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, f.width, f.height);
+  // At a scene scale below 1 the 3D view goes into a smaller picture of its own first.
+  const int sceneWidth = ScaledSceneSize(f.width, f.sceneScale), sceneHeight = ScaledSceneSize(f.height, f.sceneScale);
+  const bool scaled = SceneDrawnScaled(f) && BindSceneTarget(sceneWidth, sceneHeight);
+  if (scaled) {
+    glViewport(0, 0, sceneWidth, sceneHeight);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, f.width, f.height);
+  }
   glDepthMask(GL_TRUE);
   glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
   // The background covers every pixel the scene leaves, so a software rasteriser is spared
@@ -770,11 +892,15 @@ void GlBackend::DrawFrame(const FrameData& f) {
   // rasteriser would otherwise clear the depth bits of every pixel one by one, keeping the
   // stencil's.
   glClear((backgroundCoversAll ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
-          (hasStencil_ ? GL_STENCIL_BUFFER_BIT : 0));
+          (hasStencil_ || scaled ? GL_STENCIL_BUFFER_BIT : 0));
   if (f.hasCamera) {
     ScenePass(f, flatShadows);
     if (f.transparent.empty()) EffectPass(f);
-    if (f.post) PostPass(f);
+    if (scaled) {
+      StretchPass(f);
+    } else if (f.post) {
+      PostPass(f);
+    }
   }
   OverlayPass(f);
   glBindVertexArray(0);
@@ -842,7 +968,7 @@ std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   Log::Info(std::string("render: OpenGL ") + (version != nullptr ? version : "?") + " on " +
-            (renderer != nullptr ? renderer : "?"));
+            (renderer != nullptr ? renderer : "?") + (backend->softwareRasteriser() ? " (a software rasteriser)" : ""));
   return backend;
 }
 

@@ -225,6 +225,23 @@ void main() {
 }
 )";
 
+// The 3D view drawn at a smaller size, stretched over the screen (filtered) with the post
+// effects of kPostFragment worked in: the scene times the filter, mixed towards the
+// vignette's colour (uVignette 1) or not (0).
+inline constexpr const char* kStretchFragment = QD_GLSL_VIGNETTE R"(
+in vec2 vUv;
+out vec4 oColor;
+uniform sampler2D uScene;
+uniform int uVignette;
+uniform vec3 uFilter;
+uniform vec3 uVignetteColor;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb * uFilter;
+  if (uVignette != 0) c = mix(c, uVignetteColor, Vignette(vUv));
+  oColor = vec4(c, 1.0);
+}
+)";
+
 #undef QD_GLSL_VIGNETTE
 
 // ---- effects: particles and lines ------------------------------------------------

@@ -91,6 +91,7 @@ void RenderSystem::Render() {
   frame_.Clear();
   frame_.width = width_;
   frame_.height = height_;
+  frame_.sceneScale = sceneScale_.scale();
   frame_.settings = settings_;
   Camera* camera = mainCamera();
   if (camera == nullptr && !cameras_.empty()) camera = cameras_.items().front();
@@ -218,7 +219,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
   const Frustum frustum = Frustum::From(frame_.viewProjection);
   // Screen pixels per world unit at a view depth of one: an object's bounding radius
   // times this, over its depth, is its radius on screen.
-  const float pixelsPerUnit = 0.5f * static_cast<float>(height_) / std::tan(camera.fieldOfView * kDeg2Rad * 0.5f);
+  const float pixelsPerUnit = 0.5f * static_cast<float>(ScaledSceneSize(height_, sceneScale_.scale())) / std::tan(camera.fieldOfView * kDeg2Rad * 0.5f);
   ShadowRegion region;
   if (frame_.shadows) {
     frame_.shadowMapSize = std::max(QualitySettings::shadowResolution, 16);

@@ -15,6 +15,7 @@
 #include "engine/render/registered_list.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/scene_scale.h"
 
 namespace qd {
 
@@ -46,6 +47,11 @@ class RenderSystem final : public WorldSystem {
   void SetScreenSize(int widthPx, int heightPx);
   [[nodiscard]] int screenWidth() const { return width_; }
   [[nodiscard]] int screenHeight() const { return height_; }
+
+  // The scale the 3D view is drawn at (full size unless the main loop turns dynamic
+  // scaling on, or a scale is set).
+  [[nodiscard]] SceneScale& sceneScale() { return sceneScale_; }
+  [[nodiscard]] const SceneScale& sceneScale() const { return sceneScale_; }
 
   [[nodiscard]] Camera* mainCamera() const;
 
@@ -102,6 +108,7 @@ class RenderSystem final : public WorldSystem {
   RenderSettings settings_;
   int width_ = 720, height_ = 1280;
   bool drawing_ = true;
+  SceneScale sceneScale_;
   std::shared_ptr<const Material> defaultMaterial_;
 
   RegisteredList<Camera> cameras_;

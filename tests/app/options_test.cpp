@@ -29,6 +29,12 @@ TEST(Options, ParsesTheDocumentedForms) {
   EXPECT_TRUE(ParseOptions({"--autoplay", "--by-sight"}).options.bySight);
   EXPECT_FALSE(ParseOptions({"--autoplay", "--by-sight"}).options.sizeGiven);
   EXPECT_TRUE(ParseOptions({"--timing", "--data-dir", "d"}).options.timing);
+  EXPECT_EQ(r.options.sceneScaleMode, SceneScaleMode::ByScreen);
+  const Options fixed = ParseOptions({"--scene-scale", "0.75"}).options;
+  EXPECT_EQ(fixed.sceneScaleMode, SceneScaleMode::Fixed);
+  EXPECT_DOUBLE_EQ(fixed.sceneScale, 0.75);
+  EXPECT_EQ(ParseOptions({"--scene-scale", "0.6"}).options.sceneScaleMode, SceneScaleMode::Fixed);
+  EXPECT_EQ(ParseOptions({"--scene-scale", "auto"}).options.sceneScaleMode, SceneScaleMode::Dynamic);
 }
 
 TEST(Options, RejectsBadCommandLinesWithAMessage) {
@@ -56,6 +62,10 @@ TEST(Options, RejectsBadCommandLinesWithAMessage) {
       {{"--autoplay", "--miss-rate", "0.5 "}, "from 0 to 1"},
       {{"--autoplay", "--miss-rate"}, "needs a value"},
       {{"--reaction-ms", "200"}, "goes with --autoplay"},
+      {{"--scene-scale", "0.5"}, "'auto' or a number from 0.6 to 1, not '0.5'"},
+      {{"--scene-scale", "1.2"}, "from 0.6 to 1"},
+      {{"--scene-scale", "Auto"}, "from 0.6 to 1"},
+      {{"--scene-scale"}, "needs a value"},
       {{"--jitter-ms", "40"}, "goes with --autoplay"},
       {{"--details"}, "goes with --autoplay"},
       {{"--autoplay", "--timing"}, "--timing does not go with --autoplay"},
