@@ -94,7 +94,7 @@ async function steadyPlay(deviceScaleFactor) {
   await page.waitForFunction(() => window.Module && Module.qdFirstFrameMs !== undefined, null, { timeout: 30000 });
   await page.waitForTimeout(3000);
   const frames = () => page.evaluate(() => Module.ccall('qd_frames', 'number', [], []));
-  const scale = () => page.evaluate(() => { try { return Module.ccall('qd_scene_scale', 'number', [], []); } catch (e) { return 1; } });
+  const scale = () => page.evaluate(() => Module.ccall('qd_scene_scale', 'number', [], []));
   const f0 = await frames(), t0 = Date.now();
   await page.evaluate(() => { window.qdTiming = true; });
   const scales = [];

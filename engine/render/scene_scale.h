@@ -17,11 +17,11 @@ class SceneScale {
  public:
   static constexpr float kMinScale = 0.6f;  // softer than this reads as blurred
   static constexpr float kStep = 0.1f;
-  static constexpr int kWindow = 20;                    // frames judged together
-  static constexpr float kSlowFrameSec = 1.0f / 36;     // a window's median above: a step down
-  static constexpr float kFastFrameSec = 1.0f / 48;     // below: a step up
-  static constexpr float kIgnoredFrameSec = 0.25f;      // a stall or time away, not a frame's cost
-  static constexpr int kMaxRaiseWait = 32;              // windows
+  static constexpr int kWindow = 20;                 // frames judged together
+  static constexpr float kSlowFrameSec = 1.0f / 36;  // a window's median above: a step down
+  static constexpr float kFastFrameSec = 1.0f / 48;  // below: a step up
+  static constexpr float kIgnoredFrameSec = 0.25f;   // a stall or time away, not a frame's cost
+  static constexpr int kMaxRaiseWait = 32;           // windows
 
   // Off (the default): the view is drawn at full size, or at the fixed scale.
   void SetDynamic(bool on);
@@ -40,8 +40,8 @@ class SceneScale {
   float scale_ = 1.0f;
   std::array<float, kWindow> window_{};
   int filled_ = 0;
-  int fastWindows_ = 0;   // in a row, at this scale
-  int raiseWait_ = 1;     // fast windows in a row a raise waits for
+  int fastWindows_ = 0;  // in a row, at this scale
+  int raiseWait_ = 1;    // fast windows in a row a raise waits for
   bool justRaised_ = false;
 };
 

@@ -51,8 +51,10 @@ PixelImage Resample(const PixelImage& img, int width, int height) {
   out.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const float sx = (static_cast<float>(x) + 0.5f) * static_cast<float>(img.width) / static_cast<float>(width) - 0.5f;
-      const float sy = (static_cast<float>(y) + 0.5f) * static_cast<float>(img.height) / static_cast<float>(height) - 0.5f;
+      const float sx =
+          (static_cast<float>(x) + 0.5f) * static_cast<float>(img.width) / static_cast<float>(width) - 0.5f;
+      const float sy =
+          (static_cast<float>(y) + 0.5f) * static_cast<float>(img.height) / static_cast<float>(height) - 0.5f;
       const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, img.width - 1);
       const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, img.height - 1);
       const int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
@@ -60,10 +62,11 @@ PixelImage Resample(const PixelImage& img, int width, int height) {
       const float fy = std::clamp(sy - static_cast<float>(y0), 0.0f, 1.0f);
       for (size_t c = 0; c < 4; ++c) {
         auto at = [&](int px, int py) {
-          return static_cast<float>(img.rgba[(static_cast<size_t>(py) * static_cast<size_t>(img.width) +
-                                              static_cast<size_t>(px)) * 4 + c]);
+          return static_cast<float>(
+              img.rgba[(static_cast<size_t>(py) * static_cast<size_t>(img.width) + static_cast<size_t>(px)) * 4 + c]);
         };
-        const float v = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+        const float v =
+            (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
         out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + c] =
             static_cast<uint8_t>(std::lround(v));
       }
@@ -164,9 +167,9 @@ TEST_F(SceneScaleLookTest, TheSceneIsStretchedAndTheInterfaceStaysSharp) {
 
   // The text is the full-size frame's, pixel for pixel; a frame drawn smaller as a whole
   // and stretched would have blurred most of its letters' pixels.
-  const PixelImage wholeFrameStretched = Resample(
-      Resample(full, ScaledSceneSize(full.width, kSmallest), ScaledSceneSize(full.height, kSmallest)), full.width,
-      full.height);
+  const PixelImage wholeFrameStretched =
+      Resample(Resample(full, ScaledSceneSize(full.width, kSmallest), ScaledSceneSize(full.height, kSmallest)),
+               full.width, full.height);
   const int blurred = DifferentPixels(wholeFrameStretched, full, text, 8);
   ASSERT_GT(blurred, 400) << "the text is too small to tell";
   EXPECT_EQ(DifferentPixels(smaller, full, text, 2.5f), 0);

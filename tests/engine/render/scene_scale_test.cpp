@@ -82,8 +82,8 @@ TEST(SceneScale, OffOrFixedScalesAreClampedAndFramesChangeNothing) {
   struct Case {
     float asked, drawn;
   };
-  for (Case c : {Case{0.8f, 0.8f}, Case{0.3f, SceneScale::kMinScale}, Case{2.0f, 1.0f}, Case{-1.0f, SceneScale::kMinScale},
-                 Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
+  for (Case c : {Case{0.8f, 0.8f}, Case{0.3f, SceneScale::kMinScale}, Case{2.0f, 1.0f},
+                 Case{-1.0f, SceneScale::kMinScale}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
     s.SetScale(c.asked);
     for (int f = 0; f < 4 * SceneScale::kWindow; ++f) s.NoteFrame(1.0f / 5);
     EXPECT_FLOAT_EQ(s.scale(), c.drawn) << c.asked;
@@ -107,7 +107,7 @@ TEST(SceneScale, TheScaledViewIsDrawnApartOnlyWhenItIsSmallerThanTheScreen) {
   f.sceneScale = 0.6f;
   EXPECT_TRUE(SceneDrawnScaled(f));
   EXPECT_EQ(CountDrawCalls(f).drawCalls, 1);  // the stretch does both
-  f.hasCamera = false;  // nothing 3D: the interface alone, on the screen
+  f.hasCamera = false;                        // nothing 3D: the interface alone, on the screen
   EXPECT_FALSE(SceneDrawnScaled(f));
   f.hasCamera = true;
   f.width = f.height = 1;  // too small to lose a pixel
