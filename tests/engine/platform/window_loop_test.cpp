@@ -16,21 +16,25 @@
 namespace qd {
 namespace {
 
+// One hidden window for the program, left open to its end: closing it unloads the GL
+// driver, whose left-overs LeakSanitizer would then report without names.
 class WindowLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     WindowDesc desc;
     desc.width = 64;
     desc.height = 64;
     desc.hidden = true;
     desc.vsync = false;
     desc.highDpi = false;
-    std::string why;
-    window_ = Window::Open(desc, &why);
-    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why;
+    window_ = Window::Open(desc, &why_).release();
+  }
+  void SetUp() override {
+    if (window_ == nullptr) GTEST_SKIP() << "no window: " << why_;
   }
 
-  std::unique_ptr<Window> window_;
+  static inline Window* window_ = nullptr;
+  static inline std::string why_;
   World world_;
 };
 
