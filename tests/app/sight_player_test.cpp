@@ -266,6 +266,50 @@ TEST(SightEye, WithNoCrosshairFiresOnceTheUpAndDownSweepHasComeBackAndNotBefore)
   EXPECT_EQ(eye.firedUnmarked(), 1);
 }
 
+TEST(SightEye, FindsItsWayBackWhenATapWentNowhereOrStartedANewAim) {
+  // A tap in the victory pose is ignored by the game: nothing of the aim shows after it.
+  // The eye must look again rather than wait for a crosshair; and when a late tap started
+  // the next aim while it waited for the shots to end, it must time that sweep.
+  SightEye eye(0.25);
+  SightView still;
+  still.width = kW;
+  still.height = kH;
+  double t = 0;
+  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
+  const double landed = t + 0.25;
+  MadeUpSweep sweep{landed, 2, 0, 20};
+  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
+    (void)eye.See(sweep.ViewAt(t), t, true, landed);
+    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
+  }
+  const double second = t + 0.25;
+  for (t = second; t < second + 2.0; t += 1.0 / 60) (void)eye.See(still, t, true, second);
+  EXPECT_EQ(eye.phase(), SightEye::Phase::Marking) << "gave up on the mark too soon";
+  for (; t < second + 3.0; t += 1.0 / 60) (void)eye.See(still, t, true, second);
+  EXPECT_EQ(eye.phase(), SightEye::Phase::Watching) << "still waiting for a crosshair with nothing of the aim on the screen";
+
+  // Fire on a crosshair, then the reticle comes back and stays: a new aim.
+  while (eye.phase() != SightEye::Phase::Marking) {
+    t += 1.0 / 60;
+    const SightTap tap = eye.See(eye.phase() == SightEye::Phase::Watching ? still : sweep.ViewAt(t), t, true, t - 0.3);
+    (void)tap;
+    ASSERT_LT(t, second + 40) << "never aimed again";
+  }
+  SightView marked = still;
+  marked.crosshairs = 1;
+  ASSERT_TRUE(eye.See(marked, t, true, t - 0.3).tap);
+  t += 0.4;
+  (void)eye.See(marked, t, true, t - 0.1);  // the last tap landed: the shots play
+  ASSERT_EQ(eye.phase(), SightEye::Phase::Shooting);
+  const double back = t;
+  const int cycles = eye.cycles();
+  for (; t < back + 0.8; t += 1.0 / 60) (void)eye.See(sweep.ViewAt(t), t, true, back);
+  EXPECT_EQ(eye.phase(), SightEye::Phase::Shooting) << "took a moment's reticle for a new aim";
+  for (; t < back + 1.3; t += 1.0 / 60) (void)eye.See(sweep.ViewAt(t), t, true, back);
+  EXPECT_EQ(eye.cycles(), cycles + 1) << "the new aim's sweep is not being timed";
+  EXPECT_NE(eye.phase(), SightEye::Phase::Shooting);
+}
+
 TEST(SightEye, FiresOnceACrosshairShowsAndClosesAnAdvertisement) {
   SightEye eye(0.25);
   SightView still;
