@@ -16,6 +16,11 @@
 //                          per second of steady play alone and the process's CPU time per
 //                          frame (the software renderer's threads included), for repeated
 //                          runs (bench/windowed_fps.sh takes the median of several)
+//   WindowedFirstLevel     a new player's first level in the same window: 30 frames after
+//                          the scene loaded (the course laid), then every frame from the
+//                          first tap to the level-passed screen, the first aim included:
+//                          the median frame, the slowest, how many times the median that
+//                          is, and how many frames took over twice the median (goal: none)
 //
 // The windowed benchmarks read the last frame back before the clock stops, so frames the
 // driver still holds are counted.
@@ -249,6 +254,45 @@ void BM_WindowedSteadyPlay(benchmark::State& state) {
   state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
 BENCHMARK(BM_WindowedSteadyPlay)->Arg(1)->Arg(0)->ArgNames({"shadows"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_WindowedFirstLevel(benchmark::State& state) {
+  constexpr int kLoading = 30;
+  std::string why;
+  std::unique_ptr<Window> window = OpenBenchWindow(&why);
+  if (window == nullptr) {
+    state.SkipWithError(("no window: " + why).c_str());
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    PlayInWindow(*window, true, [&](BotGame& game, auto&& frame) {
+      for (int i = 0; i < kLoading; ++i) {
+        window->PumpEvents(game.world.input());
+        game.world.Tick(kFrameSec);  // nobody at the screen yet
+        window->SwapBuffers();
+      }
+      ms.clear();
+      ms.reserve(4000);
+      while (!game.Solved(1) && game.PlaySec() < kGiveUpSec) {
+        const auto start = Clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      FinishDrawing(game);
+      if (!game.Solved(1)) state.SkipWithError("the bot did not solve the first level");
+    });
+  }
+  const double slowest = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  std::vector<double> sorted = ms;
+  const double median = Percentile(sorted, 0.50);
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["p50_ms"] = median;
+  state.counters["max_ms"] = slowest;
+  state.counters["max_x_p50"] = median > 0 ? slowest / median : 0;
+  state.counters["over_2x_p50"] =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [median](double t) { return t > 2 * median; }));
+}
+BENCHMARK(BM_WindowedFirstLevel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace qd

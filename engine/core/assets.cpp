@@ -17,9 +17,14 @@ std::map<std::string, AssetKind, std::less<>>& Kinds() {
   return kinds;
 }
 
+uint64_t g_version = 0;  // see Assets::version()
+
 }  // namespace
 
+uint64_t Assets::version() { return g_version; }
+
 void Assets::Add(std::string_view kind, std::string_view name, std::shared_ptr<const void> asset) {
+  ++g_version;
   auto& store = Store();
   auto it = store.find(kind);
   if (it == store.end()) it = store.emplace(std::string(kind), NameTable{}).first;
@@ -45,7 +50,10 @@ std::vector<std::string> Assets::Names(std::string_view kind) {
   return out;
 }
 
-void Assets::Clear() { Store().clear(); }
+void Assets::Clear() {
+  ++g_version;
+  Store().clear();
+}
 
 void Assets::RegisterKindErased(AssetKind kind) {
   std::string key = kind.kind;

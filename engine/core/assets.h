@@ -17,6 +17,7 @@
 //
 // Everything here is for the main thread, at load and set-up time (look-ups allocate a
 // little); a frame in steady play keeps the shared pointers it was given.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ class Assets {
   [[nodiscard]] static std::vector<std::string> Names(std::string_view kind);
   // Drops every stored asset (registered kinds stay, like registered component classes).
   static void Clear();
+  // Changes whenever an asset is stored or the store is cleared: what was made ready for
+  // the stored assets (a renderer's shaders) is redone when it moves.
+  [[nodiscard]] static uint64_t version();
 
   template <class Desc, class T>
   static void RegisterKind(std::function<std::shared_ptr<const T>(const Desc&, AssetContext&)> build);

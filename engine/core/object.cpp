@@ -32,6 +32,9 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    // Room for every slot to come free: a course destroyed at the end of a level then
+    // takes nothing from the heap (making objects does anyway).
+    if (t.freeList.capacity() < t.slots.capacity()) t.freeList.reserve(t.slots.capacity());
   }
   t.slots[index].alive = true;
   ++t.live;

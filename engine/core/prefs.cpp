@@ -269,8 +269,15 @@ struct PreferenceStore::Impl {
   int failedSaves = 0;
   std::unordered_set<std::string> wrongKindKeys;  // reported already
   fs::path keptCopy;                              // made at the first wrong-kind read
+  // Entries made ready at reads that found nothing, for the first writes of keys: such a
+  // write (the first level solved, a hint learnt) then takes nothing from the heap.
+  std::vector<Cache::node_type> spareEntries;
+  bool sparesMade = false;
 
   void Open();
+  void KeepSpareEntries();
+  template <class V>
+  void Store(std::string_view key, V&& value);
   void Run(sqlite3_stmt* statement, std::string_view key, const char* action);
   bool ExecInBatch(const char* sql, const char* action);
   void ReportWrongKind(std::string_view key, const Value& found, const char* wanted);
@@ -371,9 +378,46 @@ PreferenceStore::PreferenceStore(fs::path file) : impl_(std::make_unique<Impl>()
 
 PreferenceStore::~PreferenceStore() = default;
 
+// At the first read that finds nothing (a fresh game reads its keys while the scene
+// loads), once: the game writes only a few keys for the first time.
+void PreferenceStore::Impl::KeepSpareEntries() {
+  constexpr size_t kSpares = 8;
+  constexpr size_t kKeyRoom = 48;
+  if (sparesMade) return;
+  sparesMade = true;
+  spareEntries.reserve(kSpares);
+  cache.reserve(cache.size() + kSpares);  // the buckets for the entries to come
+  for (size_t i = 0; i < kSpares; ++i) {
+    // A key no caller writes: a zero byte and the number.
+    std::string placeholder(1, '\0');
+    placeholder.reserve(kKeyRoom);
+    placeholder += std::to_string(i);
+    auto [it, added] = cache.emplace(std::move(placeholder), 0);
+    if (added) spareEntries.push_back(cache.extract(it));
+  }
+}
+
+template <class V>
+void PreferenceStore::Impl::Store(std::string_view key, V&& value) {
+  if (auto it = cache.find(key); it != cache.end()) {
+    it->second = std::forward<V>(value);
+  } else if (!spareEntries.empty()) {
+    Cache::node_type entry = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    entry.key().assign(key);
+    entry.mapped() = std::forward<V>(value);
+    cache.insert(std::move(entry));
+  } else {
+    cache.emplace(std::string(key), std::forward<V>(value));
+  }
+}
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = impl_->cache.find(key);
-  if (it == impl_->cache.end()) return defaultValue;
+  if (it == impl_->cache.end()) {
+    impl_->KeepSpareEntries();
+    return defaultValue;
+  }
   if (const int* value = std::get_if<int>(&it->second)) return *value;
   impl_->ReportWrongKind(key, it->second, "a whole number");
   return defaultValue;
@@ -381,7 +425,10 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
   auto it = impl_->cache.find(key);
-  if (it == impl_->cache.end()) return std::string(defaultValue);
+  if (it == impl_->cache.end()) {
+    impl_->KeepSpareEntries();
+    return std::string(defaultValue);
+  }
   if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
   impl_->ReportWrongKind(key, it->second, "a text");
   return std::string(defaultValue);
@@ -397,11 +444,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
     sqlite3_bind_int(s, 2, value);
     impl_->Run(s, key, "save");
   }
-  if (auto it = impl_->cache.find(key); it != impl_->cache.end()) {
-    it->second = value;
-  } else {
-    impl_->cache.emplace(std::string(key), value);
-  }
+  impl_->Store(key, value);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -410,11 +453,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     BindText(s, 2, value);
     impl_->Run(s, key, "save");
   }
-  if (auto it = impl_->cache.find(key); it != impl_->cache.end()) {
-    it->second = std::string(value);
-  } else {
-    impl_->cache.emplace(std::string(key), std::string(value));
-  }
+  impl_->Store(key, std::string(value));
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {

@@ -28,6 +28,15 @@ class Scratch {
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
+  // Leaves a roomy list ready in this thread's pool, so that the first Scratch<T> of play
+  // takes nothing from the heap (for a loading step to call).
+  static void Warm() {
+    auto& pool = Pool();
+    if (!pool.empty()) return;
+    pool.reserve(4);
+    pool.emplace_back().reserve(kFirstCapacity);
+  }
+
   std::vector<T>& operator*() { return list_; }
   std::vector<T>* operator->() { return &list_; }
 

@@ -5,6 +5,7 @@
 //   2. The frame: shadow map (or flat shadows), scene, effects, post pass (or the stretch
 //      of a 3D view drawn smaller), overlay
 //   3. Read-back and graphics memory
+//   4. Getting ready while a scene loads
 #include "engine/render/gl_backend.h"
 
 #include <SDL.h>
@@ -13,13 +14,16 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/flat_shadow.h"
@@ -27,6 +31,8 @@
 #include "engine/render/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/texture.h"
 
 namespace qd {
@@ -168,6 +174,10 @@ class GlBackend final : public RenderBackend {
   void DrawFrame(const FrameData& frame) override;
   bool ReadPixels(PixelImage& out) override;
   [[nodiscard]] bool softwareRasteriser() const { return softwareRasteriser_; }
+  void Prepare(const FrameData& like, const std::vector<const Material*>& materials) override;
+  void Upload(const Mesh& mesh) override { (void)MeshFor(mesh); }
+  void Upload(const Texture& texture) override { (void)TextureFor(&texture); }
+  [[nodiscard]] bool preparesAhead() const override { return true; }
 
  private:
   GpuMesh& MeshFor(const Mesh& mesh);
@@ -225,6 +235,11 @@ class GlBackend final : public RenderBackend {
   std::vector<float> uploadScratch_;
   std::vector<InstanceData> flatInstances_;  // the casters flattened onto their ground
   RenderStats counting_;
+  // What Prepare draws with.
+  FrameData rehearsal_;
+  std::shared_ptr<const Mesh> rehearsalMesh_;
+  std::unique_ptr<Texture> rehearsalTexture_;
+  Material rehearsalCaster_;
 };
 
 GlBackend::~GlBackend() {
@@ -955,6 +970,84 @@ void GlBackend::QueryGraphicsMemory() const {
   }
   glGetError();  // a query the driver does not know must not spoil later checks
   if (mb > 0) SystemInfo::SetGraphicsMemorySize(mb);
+}
+
+// ==== 4. Getting ready while a scene loads ============================================
+//
+// Linking a program is not the whole of it: Mesa (and other drivers in their own way)
+// compiles a program's machine code for the blend, depth and stencil state it is drawn
+// in, at that first draw. So the frames of play are rehearsed through the very passes
+// that draw them: a batch of every kind of material the content has, each way it can
+// meet the light and mirrored or not, opaque and see-through, with shadows (of this
+// machine's style) and without, effects, both forms of the post pass and both kinds of
+// interface quad. Every corner of every shape lies at one point, so nothing is drawn but
+// the background, which the next frame covers.
+void GlBackend::Prepare(const FrameData& like, const std::vector<const Material*>& materials) {
+  if (rehearsalMesh_ == nullptr) rehearsalMesh_ = RenderAssets::FindMesh("quad");
+  if (rehearsalTexture_ == nullptr) rehearsalTexture_ = std::make_unique<Texture>(1, 1);
+  if (rehearsalMesh_ == nullptr) return;
+  const RenderStats kept = stats_;
+  FrameData& f = rehearsal_;
+  f = like;  // the screen, the fog and whatever else the frames of play carry
+  f.instances.clear();
+  f.opaque.clear();
+  f.transparent.clear();
+  f.shadowInstances.clear();
+  f.shadowGround.clear();
+  f.shadowCasters.clear();
+  f.effects.clear();
+  f.overlay.Clear();
+  f.hasCamera = f.hasBackground = f.hasLight = true;
+  f.shadowMapSize = std::max(QualitySettings::shadowResolution, 16);
+  const Mat4 nowhere{0.0f};  // every corner at the origin, and w = 0: clipped away
+  f.instances.push_back(InstanceData{nowhere});
+  f.shadowInstances.push_back(InstanceData{nowhere});
+  f.shadowGround.push_back(kNoGround);
+  qd::DrawBatch b;
+  b.mesh = rehearsalMesh_.get();
+  b.instanceCount = 1;
+  b.material = &rehearsalCaster_;
+  f.shadowCasters.push_back(b);
+  std::vector<qd::DrawBatch> opaque, transparent;
+  for (const Material* m : materials) {
+    if (m == nullptr) continue;
+    b.material = m;
+    for (bool receives : {true, false}) {
+      for (bool mirrored : {false, true}) {
+        b.receiveShadows = receives;
+        b.mirrored = mirrored;
+        (m->transparent ? transparent : opaque).push_back(b);
+      }
+    }
+  }
+  f.opaque = opaque;
+  f.transparent = transparent;
+  EffectVertex spot;
+  spot.soft = 1;
+  spot.rgba = 0xffffffffu;
+  f.effects.assign(3, spot);
+  const Vec2 corners[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+  f.overlay.AddQuad(corners, {0, 0}, {1, 1}, Color::White(), rehearsalTexture_.get());
+  f.overlay.AddQuad(corners, {0, 0}, {0, 0}, Color::White(), nullptr);
+
+  // With shadows, the colour filter and a coloured vignette each in a draw of their own.
+  f.shadows = true;
+  f.post = true;
+  f.colorFilter = Color{0.9f, 0.9f, 1.0f, 1.0f};
+  f.vignetteIntensity = 0.5f;
+  f.vignetteColor = Color{0.2f, 0.0f, 0.0f, 1.0f};
+  DrawFrame(f);
+  // With shadows, nothing see-through (effects then follow the opaque surfaces) and the
+  // post pass in one draw.
+  f.transparent.clear();
+  f.vignetteColor = Color::Black();
+  DrawFrame(f);
+  // Without shadows or a post pass (no caster in view, the aim not showing).
+  f.transparent = transparent;
+  f.shadows = false;
+  f.post = false;
+  DrawFrame(f);
+  stats_ = kept;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ std::vector<std::vector<ParticleSystem::Particle>>& SpareBuffers() {
   static std::vector<std::vector<ParticleSystem::Particle>> spare;
   return spare;
 }
+size_t g_holders = 0;  // systems holding particle storage
 
 }  // namespace
 
@@ -59,6 +60,7 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::ReserveParticles() {
   const auto wanted = static_cast<size_t>(std::max(maxParticles, 0));
+  const bool held = particles_.capacity() > 0;
   auto& spare = SpareBuffers();
   for (size_t i = spare.size(); i-- > 0 && particles_.capacity() < wanted;) {
     if (spare[i].capacity() < wanted) continue;
@@ -67,6 +69,10 @@ void ParticleSystem::ReserveParticles() {
     spare.pop_back();
   }
   particles_.reserve(wanted);
+  if (!held && particles_.capacity() > 0) ++g_holders;
+  // Room to keep the storage of every system there is: a course destroyed at the end of a
+  // level then hands it over without growing the list.
+  if (spare.capacity() < spare.size() + g_holders) spare.reserve(2 * (spare.size() + g_holders));
 }
 
 void ParticleSystem::OnEnable() {
@@ -76,6 +82,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDestroy() {
   if (particles_.capacity() == 0) return;
+  if (g_holders > 0) --g_holders;
   particles_.clear();
   SpareBuffers().push_back(std::move(particles_));
 }

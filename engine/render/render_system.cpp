@@ -11,11 +11,13 @@
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/assets.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gradient_background.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/post_process.h"
@@ -97,7 +99,68 @@ void RenderSystem::Render() {
   if (camera == nullptr && !cameras_.empty()) camera = cameras_.items().front();
   if (camera != nullptr) BuildScene(*camera);
   for (auto& o : overlays_) o->BuildOverlay(frame_.overlay, width_, height_);
+  PrepareBackend(camera != nullptr ? &camera->world() : nullptr);
   backend_->DrawFrame(frame_);
+}
+
+// What a material asks of the shaders: lit or not, a gradient, fog, see-through.
+namespace {
+constexpr int kMaterialKinds = 16;
+int KindOf(const Material& m) {
+  return (m.unlit ? 1 : 0) | (m.gradient ? 2 : 0) | (m.fog ? 4 : 0) | (m.transparent ? 8 : 0);
+}
+}  // namespace
+
+// The backend gets ready for what the content has before any frame shows it: the meshes
+// of every object (shown or not) go up as the objects come, and the shaders are rehearsed
+// for every kind of material in the content's store and on the objects, again whenever a
+// new kind comes or the fog changes. So the first frame on a backend, the frames in which
+// a scene or a course is laid and a change of the fog do the work, not a frame of play.
+void RenderSystem::PrepareBackend(const World* world) {
+  if (!backend_->preparesAhead()) return;
+  const uint64_t assets = Assets::version();
+  const size_t objects = world != nullptr ? world->objects().size() : 0;
+  if (backend_.get() != prepared_.backend || assets != prepared_.assets) {
+    preparedKinds_ |= 1u << KindOf(*defaultMaterial_);
+    for (const std::string& name : Assets::Names(Material::kAssetKind)) {
+      if (auto m = Assets::Get<Material>(name)) preparedKinds_ |= 1u << KindOf(*m);
+    }
+  }
+  if (world != nullptr && (backend_.get() != prepared_.backend || objects != prepared_.objects)) {
+    for (const auto& o : world->objects()) {
+      if (o == nullptr) continue;
+      if (const MeshFilter* f = o->GetComponent<MeshFilter>(); f != nullptr && f->mesh != nullptr) {
+        backend_->Upload(*f->mesh);
+        if (f->mesh->coarse != nullptr) backend_->Upload(*f->mesh->coarse);
+      }
+      if (const MeshRenderer* r = o->GetComponent<MeshRenderer>()) {
+        for (const auto& m : r->materials) {
+          if (m != nullptr) preparedKinds_ |= 1u << KindOf(*m);
+        }
+      }
+    }
+  }
+  const Prepared now{
+      backend_.get(), assets, objects, preparedKinds_, settings_.fog, settings_.fogMode, QualitySettings::shadowStyle};
+  const bool rehearse = now.backend != prepared_.backend || now.kinds != prepared_.kinds || now.fog != prepared_.fog ||
+                        now.fogMode != prepared_.fogMode || now.shadowStyle != prepared_.shadowStyle;
+  prepared_ = now;
+  if (!rehearse) return;
+  std::vector<const Material*> materials;
+  if (kindMaterials_.empty()) {
+    kindMaterials_.resize(kMaterialKinds);
+    for (int k = 0; k < kMaterialKinds; ++k) {
+      Material& m = kindMaterials_[static_cast<size_t>(k)];
+      m.unlit = (k & 1) != 0;
+      m.gradient = (k & 2) != 0;
+      m.fog = (k & 4) != 0;
+      m.transparent = (k & 8) != 0;
+    }
+  }
+  for (int k = 0; k < kMaterialKinds; ++k) {
+    if ((preparedKinds_ & (1u << k)) != 0) materials.push_back(&kindMaterials_[static_cast<size_t>(k)]);
+  }
+  backend_->Prepare(frame_, materials);
 }
 
 // ==== 2. Frustum and shadow region =======================================================

@@ -103,6 +103,7 @@ class RenderSystem final : public WorldSystem {
   void BuildBatches();
   void GatherEffects(const Camera& camera);
   void GatherPost();
+  void PrepareBackend(const World* world);
 
   std::unique_ptr<RenderBackend> backend_;
   RenderSettings settings_;
@@ -125,6 +126,18 @@ class RenderSystem final : public WorldSystem {
   std::vector<InstanceData> pending_;
   std::vector<ShadowItem> shadowItems_;
   std::vector<WorldBox> shadowGrounds_;  // the tops flat shadows may fall on
+  // What the backend was last made ready for (PrepareBackend).
+  struct Prepared {
+    const RenderBackend* backend = nullptr;
+    uint64_t assets = 0;
+    size_t objects = 0;
+    uint32_t kinds = 0;  // of material, a bit each
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    ShadowStyle shadowStyle = ShadowStyle::Automatic;
+  } prepared_;
+  uint32_t preparedKinds_ = 0;
+  std::vector<Material> kindMaterials_;  // one of each kind, for the rehearsal
 };
 
 }  // namespace qd

@@ -298,6 +298,8 @@ std::unique_ptr<HapticsBackend>& Installed() {
   static std::unique_ptr<HapticsBackend> backend = std::make_unique<NullHaptics>();
   return backend;
 }
+// Made as the program starts, not at the first haptic, which comes in the middle of play.
+[[maybe_unused]] const bool kInstalledAtStart = (Installed(), true);
 }  // namespace
 
 void Haptics::Set(std::unique_ptr<HapticsBackend> backend) {

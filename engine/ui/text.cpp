@@ -19,16 +19,55 @@ void Text::DescribeFields(FieldList<Text>& f) {
       .Limit(0, 10);
 }
 
+namespace {
+
+// Room for a few more characters than a text has, so that one whose number or name grows
+// in play seldom grows its lists (a byte per character is the most there can be).
+constexpr size_t kRoomAtLeast = 32;
+size_t RoomFor(const std::string& text) { return std::max(text.size() + text.size() / 2, kRoomAtLeast); }
+
+int RasterFor(int fontSize, float pixelsPerUnit) {
+  return Font::RasterSize(static_cast<int>(std::ceil(static_cast<float>(std::max(fontSize, 1)) * pixelsPerUnit)));
+}
+
+}  // namespace
+
+void Text::AlsoShows(std::shared_ptr<const Font> shownFont, int minSize, int maxSize) {
+  if (minSize > maxSize) std::swap(minSize, maxSize);
+  alsoShown_.push_back(Shown{std::move(shownFont), std::max(minSize, 1), std::max(maxSize, 1)});
+}
+
+void Text::Prepare(float pixelsPerUnit, FunctionRef<void(const Texture&)> atlas) {
+  const std::shared_ptr<const Font> own = font != nullptr ? font : Font::Default();
+  if (FontAtlas* a = own->AtlasFor(RasterFor(fontSize, pixelsPerUnit))) {
+    DecodeUtf8(text, codepoints_);
+    for (char32_t c : codepoints_) (void)a->GetGlyph(c);
+    atlas(a->texture());
+  }
+  for (const Shown& s : alsoShown_) {
+    const std::shared_ptr<const Font> f = s.font != nullptr ? s.font : Font::Default();
+    for (int size = s.minSize; size <= s.maxSize; ++size) {
+      if (FontAtlas* a = f->AtlasFor(RasterFor(size, pixelsPerUnit))) atlas(a->texture());
+    }
+  }
+  const size_t room = RoomFor(text);
+  if (text.capacity() < room) text.reserve(room);  // a longer text written into it later
+  if (codepoints_.capacity() < room) codepoints_.reserve(room);
+  if (glyphs_.capacity() < room) glyphs_.reserve(room);
+  if (laidText_.capacity() < room) laidText_.reserve(room);
+}
+
 void Text::Layout(float pixelsPerUnit) {
   // Held while laid out, so a replaced font cannot be mistaken for a new one at its address.
   std::shared_ptr<const Font> f = font != nullptr ? font : Font::Default();
   const int size = std::max(fontSize, 1);
-  const int raster = Font::RasterSize(static_cast<int>(std::ceil(static_cast<float>(size) * pixelsPerUnit)));
+  const int raster = RasterFor(size, pixelsPerUnit);
   const Rect r = rectTransform().rect();
   if (laidText_ == text && laidFont_ == f && laidSize_ == size && laidRaster_ == raster && laidAlignment_ == alignment &&
       laidRectMin_ == r.min() && laidRectSize_ == r.size() && laidSpacing_ == lineSpacing) {
     return;
   }
+  if (laidText_.capacity() < text.size()) laidText_.reserve(RoomFor(text));
   laidText_ = text;
   laidFont_ = f;
   laidSize_ = size;
@@ -45,10 +84,7 @@ void Text::Layout(float pixelsPerUnit) {
   const float k = static_cast<float>(size) / static_cast<float>(atlas_->rasterSize());  // units per atlas pixel
   const float lineStep = static_cast<float>(atlas_->lineSkip()) * k * lineSpacing;
   const float lineHeight = static_cast<float>(atlas_->height()) * k;
-  // Room for a few more characters than now, so that a text whose number or name grows
-  // in play seldom grows its lists (a byte per character is the most there can be).
-  constexpr size_t kRoomAtLeast = 32;
-  const size_t room = std::max(text.size() + text.size() / 2, kRoomAtLeast);
+  const size_t room = RoomFor(text);
   if (codepoints_.capacity() < text.size()) codepoints_.reserve(room);
   if (glyphs_.capacity() < text.size()) glyphs_.reserve(room);
   DecodeUtf8(text, codepoints_);

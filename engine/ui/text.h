@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/function_ref.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 
@@ -38,6 +39,15 @@ class Text final : public Graphic {
   [[nodiscard]] Vec2 preferredSize(float pixelsPerUnit = 1.0f);
   void Populate(std::vector<UiQuad>& out, float pixelsPerUnit) override;
 
+  // Also shown in `font` (null: the default) at every size from `minSize` to `maxSize`:
+  // a label that grows as it shows, or a pooled one that each showing gives its own look.
+  // Prepare makes those atlases too.
+  void AlsoShows(std::shared_ptr<const Font> font, int minSize, int maxSize);
+  // Everything its showing in play will take, made now (while loading, or when the
+  // screen's size changes): the font atlases of its sizes at `pixelsPerUnit`, the glyphs
+  // of its text, and room for a longer text in its lists. `atlas` is shown each atlas.
+  void Prepare(float pixelsPerUnit, FunctionRef<void(const Texture&)> atlas);
+
  private:
   struct Glyph {
     Vec2 min, max;
@@ -45,6 +55,11 @@ class Text final : public Graphic {
   };
   void Layout(float pixelsPerUnit);
 
+  struct Shown {
+    std::shared_ptr<const Font> font;
+    int minSize, maxSize;
+  };
+  std::vector<Shown> alsoShown_;
   std::vector<Glyph> glyphs_;
   std::vector<char32_t> codepoints_;
   FontAtlas* atlas_ = nullptr;

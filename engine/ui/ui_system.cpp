@@ -7,8 +7,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace qd {
 
@@ -28,7 +30,33 @@ UISystem* UISystem::TryOf(World& world) {
   return render != nullptr ? render->FindOverlay<UISystem>() : nullptr;
 }
 
+void UISystem::PrepareTexts(World& world, int screenWidth, int screenHeight) {
+  const size_t objects = world.objects().size();
+  if (screenWidth == preparedWidth_ && screenHeight == preparedHeight_ && objects == preparedObjects_) return;
+  preparedWidth_ = screenWidth;
+  preparedHeight_ = screenHeight;
+  preparedObjects_ = objects;
+  RenderBackend& backend = RenderSystem::Of(world).backend();
+  for (const auto& o : world.objects()) {
+    const Canvas* c = o != nullptr ? o->GetComponent<Canvas>() : nullptr;
+    if (c == nullptr || !c->isRootCanvas()) continue;
+    PrepareTree(c->transform(), c->scaleFactor(), backend);
+  }
+}
+
+void UISystem::PrepareTree(const Transform& t, float pixelsPerUnit, RenderBackend& backend) {
+  const GameObject& o = t.gameObject();
+  if (Text* text = o.GetComponent<Text>()) {
+    text->Prepare(pixelsPerUnit, [&backend](const Texture& atlas) { backend.Upload(atlas); });
+  }
+  if (const Image* image = o.GetComponent<Image>(); image != nullptr && image->sprite != nullptr) {
+    backend.Upload(*image->sprite);
+  }
+  for (const Transform* child : t.children()) PrepareTree(*child, pixelsPerUnit, backend);
+}
+
 void UISystem::BuildOverlay(OverlayList& overlay, int screenWidth, int screenHeight) {
+  if (!canvases_.items().empty()) PrepareTexts(canvases_.items().front()->world(), screenWidth, screenHeight);
   order_.clear();
   for (Canvas* c : canvases_.items()) {
     if (c->isRootCanvas()) order_.push_back(c);

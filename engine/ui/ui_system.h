@@ -4,7 +4,10 @@
 // are inactive, and graphics that are disabled, are not drawn.
 //
 // A steady frame allocates nothing: the quads go through a kept buffer and texts keep
-// their glyphs until they change.
+// their glyphs until they change. What a text will need when it shows (the font atlases
+// of its sizes) is made in the first frame after objects came or went (a scene loaded,
+// a course laid) and after the screen changed size, for every text under a canvas,
+// shown or not, and the atlases and sprites go up to the backend then.
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,7 @@
 namespace qd {
 
 class Canvas;
+class RenderBackend;
 class Transform;
 
 class UISystem final : public OverlaySource {
@@ -38,6 +42,8 @@ class UISystem final : public OverlaySource {
     Mat4 viewProjection{1.0f};
     Vec2 screen{0, 0};
   };
+  void PrepareTexts(World& world, int screenWidth, int screenHeight);
+  static void PrepareTree(const Transform& t, float pixelsPerUnit, RenderBackend& backend);
   void Draw(const Transform& t, float alpha, float pixelsPerUnit, const Projection& projection, OverlayList& overlay);
   static void Emit(OverlayList& overlay, const Mat4& m, const Projection& projection, const UiQuad& q, Vec2 offset,
                    Color color);
@@ -47,6 +53,9 @@ class UISystem final : public OverlaySource {
   RegisteredList<Canvas> canvases_;
   std::vector<Canvas*> order_;
   std::vector<UiQuad> quads_;
+  // What the texts were last prepared for: the screen and the number of objects.
+  int preparedWidth_ = 0, preparedHeight_ = 0;
+  size_t preparedObjects_ = 0;
 };
 
 }  // namespace qd

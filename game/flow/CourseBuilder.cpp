@@ -49,6 +49,9 @@ void CourseBuilder::Clear() {
 }
 
 bool CourseBuilder::Build(int levelNum) {
+  // The lists that restoring the passed sections walks with, ready before play needs them.
+  Scratch<ResetMyParts*>::Warm();
+  Scratch<ExlpodeMe*>::Warm();
   Clear();
   std::vector<LevelData>& levels = mgr_.levelsData;
   if (levels.empty()) return false;

@@ -128,6 +128,15 @@ void PlayerCtrl::Start() {
   targets.reserve(8);
   crossList.reserve(8);
   spareCrosses_.reserve(8);
+  // The icons of a cycle's marks are made now, while the scene loads, rather than at the
+  // first marks: making an object takes the heap, and a frame of play must not.
+  if (const GameObject* icon = aimPrefab.Get()) {
+    for (int i = 0; i < 2; ++i) {
+      GameObject& cross = world().Instantiate(*icon, canvas.Get());
+      cross.SetActive(false);
+      spareCrosses_.emplace_back(cross.transform());
+    }
+  }
   cycleTweens.reserve(32);
   if (!myRigidbody) Log::Error(ContentPlaceOf(*this, "myRigidbody") + "No rigidbody assigned, assigne it in the Inspector");
   Ragdoll(false);

@@ -115,6 +115,14 @@ GameObject* FloatingText::AddToPool(ObjectPool& pool) {
   }
   pool.gameObject.emplace_back(copy);
   pool.component.emplace_back(component);
+  // The label grows as it shows, in its style's font: the interface readies those sizes
+  // while loading rather than at the first text of the kind.
+  const auto type = static_cast<std::size_t>(&pool - objectPool.data());
+  if (Text* label = component->text.Get();
+      label != nullptr && textTypeList != nullptr && type < textTypeList->scriptableText.size()) {
+    const ScriptableText& style = textTypeList->scriptableText[type];
+    label->AlsoShows(style._font(), style._fontSize(), style._fontSize() + style._increaseAmount());
+  }
   return &copy;
 }
 

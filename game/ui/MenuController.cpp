@@ -167,7 +167,23 @@ Routine MenuController::FadeOut(float time, Ref<GameObject> go, Ref<CanvasGroup>
 
 // ---- what the game tells the interface ----------------------------------------------
 
+namespace {
+
+// Drawn in play, once a level: one string kept across levels, with room for the longest
+// name, made when the menu is first enabled (while the scene loads).
+std::string& BossNameRoom() {
+  static std::string bossName = [] {
+    std::string room;
+    room.reserve(32);
+    return room;
+  }();
+  return bossName;
+}
+
+}  // namespace
+
 void MenuController::OnEnable() {
+  (void)BossNameRoom();
   LevelEvents::OnScoreShown.Add<&MenuController::ScoreShown>(this);
   LevelEvents::OnLevelShown.Add<&MenuController::LevelShownOnHud>(this);
   LevelEvents::OnEnemiesLeft.Add<&MenuController::EnemiesLeft>(this);
@@ -219,12 +235,7 @@ void MenuController::BossSectionEntered(int bossLives) {
 void MenuController::LevelPassed(int levelNum) { ShowLevelPassMenu(levelNum); }
 
 void MenuController::BossAppeared() {
-  // Drawn in play, once a level: one string kept across levels, with room for the longest name.
-  static std::string bossName = [] {
-    std::string room;
-    room.reserve(32);
-    return room;
-  }();
+  std::string& bossName = BossNameRoom();
   RandomNameGenerator::CreateNewName(bossName);
   BossSetName(bossName);
 }

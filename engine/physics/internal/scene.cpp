@@ -311,6 +311,9 @@ void Scene::AddCollider(Collider& collider) {
   BuildShape(*proxy);
   collider.proxy_ = proxy.get();
   colliders_.Add(std::move(proxy));
+  // Any collider may come to lie without a body (a part torn loose): room for them all is
+  // made as they come, not when one is placed in the middle of play.
+  if (statics_.capacity() < colliders_.items().size()) statics_.reserve(2 * colliders_.items().size());
   dirty_ = true;
 }
 

@@ -84,7 +84,10 @@ TEST_F(Aim, PressIsHandledBeforeTheReleaseAndTheRayAfterIt) {
   EXPECT_EQ(counts.misses, 1);
   EXPECT_TRUE(player().isDead());
   EXPECT_TRUE(player().targets.empty());
-  EXPECT_EQ(canvas->childCount(), 1) << "no crosshair was made";
+  // The canvas holds the reticle and the hidden spare crosshairs made at the start.
+  int shown = 0;
+  for (const Transform* child : canvas->children()) shown += child->gameObject().activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1) << "no crosshair was shown";
   EXPECT_FALSE(standing.aimed);
 }
 
