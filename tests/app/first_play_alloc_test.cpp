@@ -10,7 +10,7 @@
 
 #include "engine/physics/physics_system.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
+#include "engine/platform/window.h"
 #include "game/core/GameEvents.h"
 #include "game/flow/GameMgr.h"
 #include "game/player/PlayerCtrl.h"
