@@ -20,7 +20,8 @@
 //                          the scene loaded (the course laid), then every frame from the
 //                          first tap to the level-passed screen, the first aim included:
 //                          the median frame, the slowest, how many times the median that
-//                          is, and how many frames took over twice the median (goal: none)
+//                          is, and how many frames took over twice the median (goal: none),
+//                          in wall time and in the main thread's own CPU time
 //
 // The windowed benchmarks read the last frame back before the clock stops, so frames the
 // driver still holds are counted.
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +257,25 @@ void BM_WindowedSteadyPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowedSteadyPlay)->Arg(1)->Arg(0)->ArgNames({"shadows"})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The main thread's own CPU time: what a frame makes it do, whatever else the machine runs.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// Counters `name`_p50_ms, _max_ms, _max_x_p50 and _over_2x_p50 of per-frame times.
+void FrameSpread(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+  std::vector<double> sorted = ms;
+  const double median = Percentile(sorted, 0.50);
+  const double slowest = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+  state.counters[name + "_p50_ms"] = median;
+  state.counters[name + "_max_ms"] = slowest;
+  state.counters[name + "_max_x_p50"] = median > 0 ? slowest / median : 0;
+  state.counters[name + "_over_2x_p50"] =
+      static_cast<double>(std::count_if(ms.begin(), ms.end(), [median](double t) { return t > 2 * median; }));
+}
+
 void BM_WindowedFirstLevel(benchmark::State& state) {
   constexpr int kLoading = 30;
   std::string why;
@@ -263,7 +284,7 @@ void BM_WindowedFirstLevel(benchmark::State& state) {
     state.SkipWithError(("no window: " + why).c_str());
     return;
   }
-  std::vector<double> ms;
+  std::vector<double> wallMs, cpuMs;
   for (auto _ : state) {
     PlayInWindow(*window, true, [&](BotGame& game, auto&& frame) {
       for (int i = 0; i < kLoading; ++i) {
@@ -271,26 +292,24 @@ void BM_WindowedFirstLevel(benchmark::State& state) {
         game.world.Tick(kFrameSec);  // nobody at the screen yet
         window->SwapBuffers();
       }
-      ms.clear();
-      ms.reserve(4000);
+      wallMs.clear();
+      cpuMs.clear();
+      wallMs.reserve(4000);
+      cpuMs.reserve(4000);
       while (!game.Solved(1) && game.PlaySec() < kGiveUpSec) {
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpuMs.push_back(ThreadCpuMs() - cpuStart);
+        wallMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
       FinishDrawing(game);
       if (!game.Solved(1)) state.SkipWithError("the bot did not solve the first level");
     });
   }
-  const double slowest = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
-  std::vector<double> sorted = ms;
-  const double median = Percentile(sorted, 0.50);
-  state.counters["frames"] = static_cast<double>(ms.size());
-  state.counters["p50_ms"] = median;
-  state.counters["max_ms"] = slowest;
-  state.counters["max_x_p50"] = median > 0 ? slowest / median : 0;
-  state.counters["over_2x_p50"] =
-      static_cast<double>(std::count_if(ms.begin(), ms.end(), [median](double t) { return t > 2 * median; }));
+  state.counters["frames"] = static_cast<double>(wallMs.size());
+  FrameSpread(state, "wall", wallMs);
+  FrameSpread(state, "cpu", cpuMs);
 }
 BENCHMARK(BM_WindowedFirstLevel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -1,10 +1,14 @@
-// A frame in steady play never allocates: routines waiting and resuming, events raised.
+// A frame in steady play never allocates: routines waiting and resuming, events raised, and
+// the first things of play that were made ready before it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scratch.h"
 #include "engine/core/world.h"
 #include "tests/support/alloc_counter.h"
 
@@ -88,6 +92,28 @@ TEST(SteadyFrame, StartingShortRoutinesReusesTheirFrames) {
   long before = test::AllocationCount();
   for (int i = 0; i < 300; ++i) world.Tick(1.0f / 60);
   EXPECT_EQ(test::AllocationCount() - before, 0);
+}
+
+TEST(SteadyFrame, FirstThingsOfPlayMadeReadyBeforehandAllocateNothing) {
+  // A fresh game reads its saved keys while loading and writes them for the first time in
+  // play (the first level solved, the aim learnt): those writes find entries ready.
+  PreferenceStore store{std::filesystem::path()};
+  EXPECT_EQ(store.GetInt("TotalScore_PPK", 0), 0);
+  // And a walk's list of a kind first used in play, made ready while loading.
+  Scratch<const World*>::Warm();
+  long before = test::AllocationCount();
+  store.SetInt("TotalScore_PPK", 380);
+  store.SetInt("CurrentLevelNumber_PPK_with_a_long_name", 1);
+  store.SetInt("AimHintDone_PPK", 1);
+  {
+    Scratch<const World*> list;
+    list->push_back(nullptr);
+  }
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_EQ(store.GetInt("TotalScore_PPK", 0), 380);
+  EXPECT_EQ(store.GetInt("CurrentLevelNumber_PPK_with_a_long_name", 0), 1);
+  EXPECT_TRUE(store.HasKey("AimHintDone_PPK"));
+  EXPECT_FALSE(store.HasKey("Unwritten_PPK"));
 }
 
 }  // namespace

@@ -154,6 +154,20 @@ TEST(PreferenceStoreTest, KindsAndDefaults) {
   };
   const Case cases[] = {
       {"missing", [](PreferenceStore&) {}, false, -1, "default"},
+      {"read before any write",
+       [](PreferenceStore& s) {
+         (void)s.GetInt("key", 0);
+         (void)s.GetString("other", "");
+       },
+       false, -1, "default"},
+      {"written after reads that found nothing",
+       [](PreferenceStore& s) {
+         (void)s.GetInt("key", 0);
+         (void)s.GetString("other", "");
+         s.SetInt("key", 5);
+         s.SetString("other", "kept");
+       },
+       true, 5, "default", "kept"},
       {"int", [](PreferenceStore& s) { s.SetInt("key", 5); }, true, 5, "default"},
       {"zero int", [](PreferenceStore& s) { s.SetInt("key", 0); }, true, 0, "default"},
       {"string", [](PreferenceStore& s) { s.SetString("key", "5"); }, true, -1, "5"},
