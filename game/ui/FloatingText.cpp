@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/ui/FloatingTextComponent.h"
 #include "game/ui/ScriptableTextTypeList.h"
 
