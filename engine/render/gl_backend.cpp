@@ -1030,23 +1030,32 @@ void GlBackend::Prepare(const FrameData& like, const std::vector<const Material*
   f.overlay.AddQuad(corners, {0, 0}, {1, 1}, Color::White(), rehearsalTexture_.get());
   f.overlay.AddQuad(corners, {0, 0}, {0, 0}, Color::White(), nullptr);
 
-  // With shadows, the colour filter and a coloured vignette each in a draw of their own.
-  f.shadows = true;
-  f.post = true;
-  f.colorFilter = Color{0.9f, 0.9f, 1.0f, 1.0f};
-  f.vignetteIntensity = 0.5f;
-  f.vignetteColor = Color{0.2f, 0.0f, 0.0f, 1.0f};
-  DrawFrame(f);
-  // With shadows, nothing see-through (effects then follow the opaque surfaces) and the
-  // post pass in one draw.
-  f.transparent.clear();
-  f.vignetteColor = Color::Black();
-  DrawFrame(f);
-  // Without shadows or a post pass (no caster in view, the aim not showing).
-  f.transparent = transparent;
-  f.shadows = false;
-  f.post = false;
-  DrawFrame(f);
+  // At the 3D view's present scale and at the other one (drawn smaller and stretched, or
+  // straight to the screen): the frame time may change it in play.
+  const bool scaledNow = SceneDrawnScaled(like);
+  for (const float scale : {like.sceneScale, scaledNow ? 1.0f : 0.75f}) {
+    f.sceneScale = scale;
+    // With shadows, the colour filter and a coloured vignette each in a draw of their own.
+    f.shadows = true;
+    f.post = true;
+    f.colorFilter = Color{0.9f, 0.9f, 1.0f, 1.0f};
+    f.vignetteIntensity = 0.5f;
+    f.vignetteColor = Color{0.2f, 0.0f, 0.0f, 1.0f};
+    f.transparent = transparent;
+    DrawFrame(f);
+    // With shadows, nothing see-through (effects then follow the opaque surfaces) and the
+    // post pass in one draw.
+    f.transparent.clear();
+    f.vignetteColor = Color::Black();
+    DrawFrame(f);
+    // Without shadows or a post pass (no caster in view, the aim not showing).
+    f.transparent = transparent;
+    f.shadows = false;
+    f.post = false;
+    DrawFrame(f);
+  }
+  // The smaller picture is made again, at its size, when play first draws into one.
+  if (!scaledNow) FreeSceneTarget();
   stats_ = kept;
 }
 
