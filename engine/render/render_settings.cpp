@@ -1,4 +1,4 @@
-#include "engine/render/scene_render_settings.h"
+#include "engine/render/render_settings.h"
 
 #include <optional>
 #include <string_view>
@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/render/scene_render_settings.h"
 
 namespace qd {
 

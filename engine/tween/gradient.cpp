@@ -47,10 +47,16 @@ Color Gradient::Evaluate(float time) const {
   return c;
 }
 
-void GradientColorKey::DescribeFields(FieldList<GradientColorKey>& f) { f.Add("color", &GradientColorKey::color).Add("time", &GradientColorKey::time); }
+void GradientColorKey::DescribeFields(FieldList<GradientColorKey>& f) {
+  f.Add("color", &GradientColorKey::color).Add("time", &GradientColorKey::time);
+}
 
-void GradientAlphaKey::DescribeFields(FieldList<GradientAlphaKey>& f) { f.Add("alpha", &GradientAlphaKey::alpha).Add("time", &GradientAlphaKey::time); }
+void GradientAlphaKey::DescribeFields(FieldList<GradientAlphaKey>& f) {
+  f.Add("alpha", &GradientAlphaKey::alpha).Add("time", &GradientAlphaKey::time);
+}
 
-void Gradient::DescribeFields(FieldList<Gradient>& f) { f.Add("colorKeys", &Gradient::colorKeys).Add("alphaKeys", &Gradient::alphaKeys); }
+void Gradient::DescribeFields(FieldList<Gradient>& f) {
+  f.Add("colorKeys", &Gradient::colorKeys).Add("alphaKeys", &Gradient::alphaKeys);
+}
 
 }  // namespace qd

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/object.h"
 #include "engine/core/core_fwd.h"
+#include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"

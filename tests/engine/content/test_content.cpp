@@ -1,4 +1,3 @@
-#include "engine/core/component.h"
 #include "tests/engine/content/test_content.h"
 
 #include <cstdlib>
@@ -6,6 +5,8 @@
 #include <stdexcept>
 
 #include <unistd.h>
+
+#include "engine/core/component.h"
 
 namespace qd::test {
 
