@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -28,6 +29,12 @@ constexpr float kSolvedResetSec = 1;      // from a solved level to standing at 
 constexpr float kReactivateAfterSec = 1.5f;  // from standing again to the sections' starting activation
 
 }  // namespace
+
+PlayerCtrl::PlayerCtrl()
+    : runAnim(Animator::StringToHash("Run")),
+      aimAnim(Animator::StringToHash("Aim")),
+      shootAnim(Animator::StringToHash("Shoot")),
+      happyAnim(Animator::StringToHash("Won")) {}
 
 void PlayerCtrl::DescribeFields(FieldList<PlayerCtrl>& f) {
   f.Add("anim", &PlayerCtrl::anim)

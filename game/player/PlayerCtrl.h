@@ -6,13 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/math/math.h"
-#include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "game/core/GameEvents.h"
 #include "game/core/MySingleton.h"
@@ -21,17 +19,21 @@
 namespace qd {
 
 class AimScript;
+class Animator;
 class Camera;
 class Image;
 class PostProcessVolume;
 class Rigidbody;
 struct ColorGradingSettings;
 struct PostProcessProfile;
+struct RaycastHit;
 
 class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public PlayerEvents {
   QD_COMPONENT(PlayerCtrl)
 
  public:
+  PlayerCtrl();
+
   // Its events (OnPlayerDead, OnPlayerReseted, OnPlayerMissedTarget, ...) are those of
   // PlayerEvents (game/core/GameEvents.h).
 
@@ -185,10 +187,11 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public Play
   Quat startRotation{1, 0, 0, 0};
   Vec3 startPosition{0, 0, 0};
   Quat weaponStartLocalRotation{1, 0, 0, 0};  // the weapon's pose at start-up, back at every reset
-  int runAnim = Animator::StringToHash("Run");
-  int aimAnim = Animator::StringToHash("Aim");
-  int shootAnim = Animator::StringToHash("Shoot");
-  int happyAnim = Animator::StringToHash("Won");
+  // Hashes of the animator's "Run", "Aim", "Shoot" and "Won", taken at construction.
+  int runAnim = 0;
+  int aimAnim = 0;
+  int shootAnim = 0;
+  int happyAnim = 0;
   bool playerIsDead = false;
   bool ragdolled_ = false;  // the body is down; more shots at it change nothing
   Ref<Transform> targetWeaponChild;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/register_components.h"
+#include "engine/animation/animator.h"
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/register_components.h"
+#include "engine/animation/animator.h"
 #include "engine/content/content.h"
 #include "engine/core/prefs.h"
 #include "engine/core/transform.h"
