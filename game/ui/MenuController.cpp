@@ -334,13 +334,24 @@ void MenuController::ShowStartMenu() {
   const CanvasGroup* group = startCanvasGrp.Get();
   if (IsUp(startMenu) && group != nullptr && group->alpha >= 1) return;
   startMenuLeaving_ = false;
+  ShowFloorLabel(true);
   StartCoroutine(FadeIn(kStartFadeInSec, startMenu, startCanvasGrp, nullptr, 0));
 }
 
 void MenuController::HideStartMenu() {
   if (!IsUp(startMenu)) return;
   startMenuLeaving_ = true;
-  StartCoroutine(FadeOut(kQuickFadeOutSec, startMenu, startCanvasGrp, [this] { HUDMenuShow(); }, 0));
+  // The floor label stands where the runner stops first: it goes with the start screen so
+  // that it does not lie across his legs and the prompt while he aims (the interface is
+  // drawn over the course, whatever stands in front of it).
+  StartCoroutine(FadeOut(kQuickFadeOutSec, startMenu, startCanvasGrp, [this] {
+    ShowFloorLabel(false);
+    HUDMenuShow();
+  }, 0));
+}
+
+void MenuController::ShowFloorLabel(bool show) {
+  if (Text* t = floorLevelTxt.Get()) t->gameObject().SetActive(show);
 }
 
 void MenuController::SetTotalScoreStart(int val) {

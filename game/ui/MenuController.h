@@ -135,6 +135,7 @@ class MenuController : public MySingleton<MenuController> {
 
  private:
   bool startMenuLeaving_ = false;  // its fade-out has begun
+  void ShowFloorLabel(bool show);
   Ref<CanvasGroup> BossCanvasGrp;
   // COMBO
   Ref<GameObject> ComboBoxPanel;

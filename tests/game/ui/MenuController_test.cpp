@@ -336,6 +336,8 @@ TEST_F(MenuTest, HidingTheStartScreenShowsTheHudOnlyTheFirstTime) {
   RunUntil(0.8 + Slack());
   EXPECT_TRUE(hud.active());
   EXPECT_FLOAT_EQ(hud.alpha(), 1);
+  // The floor label lies where the runner stops first: it leaves with the start screen.
+  EXPECT_FALSE(floorLabel->gameObject().activeSelf());
 
   menu->HideStartMenu();
   Mark();
@@ -437,10 +439,12 @@ TEST_F(MenuTest, StartScreenTexts) {
 }
 
 TEST_F(MenuTest, AHudHideCanBringTheStartScreen) {
+  floorLabel->gameObject().SetActive(false);  // as in play
   Mark();
   menu->HUDMenuHide(0, true);
   EXPECT_FALSE(hud.active());
   EXPECT_TRUE(start.active());
+  EXPECT_TRUE(floorLabel->gameObject().activeSelf()) << "the floor label comes back with the start screen";
   RunUntil(0.65);
   EXPECT_NEAR(start.alpha(), 0.5f, 0.05f);
 }
