@@ -4,6 +4,9 @@
 #   bench/sight_table.sh [QUICKDRAW] [SEEDS] [JOBS] [REACTIONS_MS] [JITTER_MS]
 #   defaults: build/app/quickdraw, 10 seeds, 6 jobs, "200 250 350", 50
 #   QD_EXTRA_ARGS: more options for every run (for example --content DIR)
+# The screen player's runs open on the loading screen, as a player's game does: it answers
+# the privacy question there, and the advertisements between levels are on its screen for
+# it to close by their X.
 # Two tables (markdown, as in bench/README.md):
 #   1. per default level: the share of seeds that cleared it within 60 s of play, the
 #      deaths and advertisements on the way. Each level is played on its own: the
@@ -34,12 +37,12 @@ one_level() {
   fi
   # 60 s of play and the run's first frames.
   "$quickdraw" --headless --autoplay --by-sight --levels 1 --seed "$seed" --reaction-ms "$reaction" \
-    --jitter-ms "$jitter" --frames 3601 --data-dir "$dir" $extra >"$work/l-$reaction-$seed-$level.txt" 2>/dev/null || true
+    --jitter-ms "$jitter" --frames 3601 --scene Loading --data-dir "$dir" $extra >"$work/l-$reaction-$seed-$level.txt" 2>/dev/null || true
 }
 # The five levels from a fresh game: reaction, seed.
 all_levels() {
   "$quickdraw" --headless --autoplay --by-sight --levels "$levels" --seed "$2" --reaction-ms "$1" \
-    --jitter-ms "$jitter" --frames 36000 $extra >"$work/a-$1-$2.txt" 2>/dev/null || true
+    --jitter-ms "$jitter" --frames 36000 --scene Loading $extra >"$work/a-$1-$2.txt" 2>/dev/null || true
 }
 export -f one_level all_levels
 export quickdraw jitter levels work extra
