@@ -19,13 +19,6 @@ constexpr float kPitchStepDeg = 0.1f;
 constexpr float kExtentStepDeg = 0.25f;
 constexpr int kExtentPitchEvery = 5;  // pitch steps between the rays that find where he is
 
-float Signed(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
-
 struct RayModel {
   Vec3 origin;
   Quat parent;
@@ -52,7 +45,7 @@ bool Names(const Transform& part, const char* word) { return part.gameObject().n
 bool AtRestAtAStop(const PlayerCtrl& player) {
   if (player.moveSpeed > 0 || player.isDead() || player.aiming || player.deadeye || player.tapCount() != 0) return false;
   const Transform* pivot = player.weapon.Get();
-  return pivot != nullptr && std::abs(Signed(pivot->localEulerAngles().y) - Signed(player.minRotateY)) < 0.05f;
+  return pivot != nullptr && std::abs(SignedDegrees(pivot->localEulerAngles().y) - SignedDegrees(player.minRotateY)) < 0.05f;
 }
 
 const SectionData* StopWatcher::Next(const PlayerCtrl& player) {
@@ -85,9 +78,9 @@ std::vector<EnemyReach> SurveyStop(const PlayerCtrl& player, const SectionData& 
   if (pivot == nullptr || pivot->childCount() == 0) return out;
   RayModel model{pivot->position(), pivot->parent() != nullptr ? pivot->parent()->rotation() : Quat{1, 0, 0, 0},
                  pivot->GetChild(0).localRotation(), pivot->localEulerAngles()};
-  const float pitch = Signed(model.euler.x);
-  const float yawMin = Signed(player.minRotateY), yawMax = Signed(player.maxRotateY);
-  const float pitchEnd = pitch + Signed(player.maxRotateX - pitch);
+  const float pitch = SignedDegrees(model.euler.x);
+  const float yawMin = SignedDegrees(player.minRotateY), yawMax = SignedDegrees(player.maxRotateY);
+  const float pitchEnd = pitch + SignedDegrees(player.maxRotateX - pitch);
 
   std::vector<EnemyScript*> enemies;
   section.gameObject().GetComponentsInChildren(enemies, false);

@@ -38,13 +38,7 @@ constexpr Vec2 kTapPoint{360, 640};      // one-touch game: where the finger lan
 
 constexpr int kMaxScanSteps = 720;      // no scan takes more steps, whatever the content's angles
 
-float Signed(float degrees) {
-  if (!std::isfinite(degrees)) return 0;
-  float d = std::fmod(degrees, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
+float Signed(float degrees) { return std::isfinite(degrees) ? SignedDegrees(degrees) : 0; }
 
 // Where the up-and-down sweep from `from` turns back: the weapon turns to maxRotateX by the
 // shortest way, so never more than half a turn, however large the angle is written.

@@ -25,15 +25,51 @@ constexpr float kPastTheEndZ = 30;      // how far past the last section a runne
 AutoplaySession::AutoplaySession(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out)
     : world_(world), bot_(world, bot), record_(world), limits_(limits), out_(out) {}
 
+void PrintSolvedLevels(const PlayRecord& record, size_t& printed, bool details, std::FILE* out) {
+  for (const auto& solved = record.solved(); printed < solved.size(); ++printed) {
+    std::fprintf(out, "%s\n", PlayRecord::LevelLine(solved[printed]).c_str());
+    if (details) std::fputs(PlayRecord::SectionDeathLines(solved[printed]).c_str(), out);
+    std::fflush(out);
+  }
+}
+
+int PrintRunSummary(const World& world, const PlayRecord& record, const RunEnd& end, std::FILE* out) {
+  const auto& solved = record.solved();
+  const bool gaveUp = end.whyGaveUp != nullptr;
+  if (gaveUp && end.details) std::fputs(PlayRecord::SectionDeathLines(record.current()).c_str(), out);
+  if (gaveUp) {
+    std::fprintf(out, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s%s\n",
+                 record.current().level, record.currentSeconds(), end.frames, end.whyGaveUp, end.gaveUpDetail.c_str());
+  }
+  int score = 0;
+  for (const LevelRecord& r : solved) score += r.score;
+  const double played = world.time().unscaledTime;
+  const std::string asked = end.levels > 0 ? " of " + std::to_string(end.levels) : std::string();
+  std::fprintf(out, "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play\n", solved.size(),
+               asked.c_str(), score, record.totalKills(), record.totalDeaths(), played);
+  // The machine's speed differs from run to run: kept apart, so that result lines compare.
+  std::fprintf(stderr, "autoplay: %.1f s of play in %.2f s (%.0fx real time)\n", played, end.wallSec,
+               end.wallSec > 0 ? played / end.wallSec : 0.0);
+  std::fputs(end.playerLines.c_str(), out);
+  if (end.details) {
+    const AdService* ads = Ads::TryGet();
+    std::fprintf(out, "autoplay: %d advertisements shown\n", ads != nullptr ? ads->interstitialsShown() : 0);
+  }
+  const int failedSaves = Prefs::Store().failedSaves();
+  if (failedSaves > 0) {
+    std::fprintf(out, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,
+                 failedSaves == 1 ? "" : "s");
+  }
+  std::fflush(out);
+  const bool allSolved = end.levels <= 0 || static_cast<int>(solved.size()) >= end.levels;
+  if (gaveUp || !allSolved) return 1;
+  return failedSaves > 0 ? kExitSavesFailed : 0;
+}
+
 bool AutoplaySession::AfterFrame() {
   ++frames_;
-  const auto& solved = record_.solved();
-  for (; printed_ < solved.size(); ++printed_) {
-    std::fprintf(out_, "%s\n", PlayRecord::LevelLine(solved[printed_]).c_str());
-    if (limits_.details) std::fputs(PlayRecord::SectionDeathLines(solved[printed_]).c_str(), out_);
-    std::fflush(out_);
-  }
-  if (limits_.levels > 0 && static_cast<int>(solved.size()) >= limits_.levels) return true;
+  PrintSolvedLevels(record_, printed_, limits_.details, out_);
+  if (limits_.levels > 0 && static_cast<int>(record_.solved().size()) >= limits_.levels) return true;
   if (limits_.maxFrames > 0 && frames_ >= limits_.maxFrames) {
     whyGaveUp_ = "the frames ran out";
   } else if (Stalled()) {
@@ -101,36 +137,20 @@ std::string AutoplaySession::DescribePlay() const {
 }
 
 int AutoplaySession::Finish(double wallSec) {
-  const auto& solved = record_.solved();
-  if (gaveUp_ && limits_.details) std::fputs(PlayRecord::SectionDeathLines(record_.current()).c_str(), out_);
+  RunEnd end;
+  end.levels = limits_.levels;
+  end.details = limits_.details;
+  end.frames = frames_;
   if (gaveUp_) {
-    std::fprintf(out_, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s; %s\n",
-                 record_.current().level, record_.currentSeconds(), frames_, whyGaveUp_, DescribePlay().c_str());
+    end.whyGaveUp = whyGaveUp_;
+    end.gaveUpDetail = "; " + DescribePlay();
   }
-  int score = 0;
-  for (const LevelRecord& r : solved) score += r.score;
-  const double played = world_.time().unscaledTime;
-  std::string asked = limits_.levels > 0 ? " of " + std::to_string(limits_.levels) : std::string();
-  std::fprintf(out_, "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play\n", solved.size(),
-               asked.c_str(), score, record_.totalKills(), record_.totalDeaths(), played);
-  // The machine's speed differs from run to run: kept apart, so that result lines compare.
-  std::fprintf(stderr, "autoplay: %.1f s of play in %.2f s (%.0fx real time)\n", played, wallSec,
-               wallSec > 0 ? played / wallSec : 0.0);
-  std::fprintf(out_, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
-               bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
-  if (limits_.details) {
-    const AdService* ads = Ads::TryGet();
-    std::fprintf(out_, "autoplay: %d advertisements shown\n", ads != nullptr ? ads->interstitialsShown() : 0);
-  }
-  const int failedSaves = Prefs::Store().failedSaves();
-  if (failedSaves > 0) {
-    std::fprintf(out_, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,
-                 failedSaves == 1 ? "" : "s");
-  }
-  std::fflush(out_);
-  const bool allSolved = limits_.levels <= 0 || static_cast<int>(solved.size()) >= limits_.levels;
-  if (gaveUp_ || !allSolved) return 1;
-  return failedSaves > 0 ? kExitSavesFailed : 0;
+  char cycles[160];
+  std::snprintf(cycles, sizeof cycles, "autoplay: %d aim cycles, %d missed on purpose, %d fired with nothing marked\n",
+                bot_.cyclesStarted(), bot_.missesPlanned(), bot_.firedUnmarked());
+  end.playerLines = cycles;
+  end.wallSec = wallSec;
+  return PrintRunSummary(world_, record_, end, out_);
 }
 
 int RunHeadlessAutoplay(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out) {

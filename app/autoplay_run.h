@@ -73,6 +73,25 @@ class AutoplaySession {
   const char* whyGaveUp_ = "";
 };
 
+// What every autoplay run prints, the bot's and the screen player's alike.
+// The levels solved since `printed` (with `details`, the deaths in their sections too).
+void PrintSolvedLevels(const PlayRecord& record, size_t& printed, bool details, std::FILE* out);
+
+struct RunEnd {
+  int levels = 1;                   // the levels asked for (0: no limit)
+  bool details = false;             // the deaths per section and the advertisements shown
+  int frames = 0;                   // frames played in all
+  const char* whyGaveUp = nullptr;  // null: the run did not give up
+  std::string gaveUpDetail;         // added to the gave-up line (what the scene looked like)
+  std::string playerLines;          // the player's own summary lines, each ending in "\n"
+  double wallSec = 0;               // real time the run took
+};
+// The summary: the gave-up line, the levels solved, the player's lines, the advertisements
+// shown (with `details`) and failed saves; the machine's speed goes to stderr. 0 when every
+// asked level was solved, 1 when the run gave up or fell short, kExitSavesFailed when it
+// solved them but a save failed.
+int PrintRunSummary(const World& world, const PlayRecord& record, const RunEnd& end, std::FILE* out);
+
 // Headless: fixed 1/60 s frames as fast as the machine runs them.
 int RunHeadlessAutoplay(World& world, AutoplaySettings bot, AutoplayLimits limits, std::FILE* out);
 

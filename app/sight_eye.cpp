@@ -36,12 +36,6 @@ constexpr float kMuzzleX = 0.57f, kMuzzleY = 0.59f;
 
 SightEye::SightEye(double reactionSec) : reactionSec_(std::max(reactionSec, 0.0)) {
   recent_.reserve(kMotionSpan + 1);
-  recentAt_.reserve(kMotionSpan + 1);
-}
-
-void SightEye::Enter(Phase phase, double now) {
-  phase_ = phase;
-  phaseSince_ = now;
 }
 
 SightTap SightEye::Tap(Vec2 at, const char* why) {
@@ -56,7 +50,6 @@ Vec2 SightEye::Centre(const SightView& view) {
 void SightEye::TrackStillness(const SightView& view, double now) {
   if (static_cast<int>(recent_.size()) > kMotionSpan) {
     recent_.erase(recent_.begin());
-    recentAt_.erase(recentAt_.begin());
   }
   if (static_cast<int>(recent_.size()) == kMotionSpan) {
     motion_ = SightReader::Motion(view, recent_.front());
@@ -64,7 +57,6 @@ void SightEye::TrackStillness(const SightView& view, double now) {
   }
   if (recent_.empty()) movedAt_ = now;
   recent_.push_back(view);
-  recentAt_.push_back(now);
 }
 
 void SightEye::TrackSweep(const SightView& view, double now) {
@@ -170,11 +162,11 @@ double SightEye::NextLit(double earliest, double& width) const {
   return pick.at;
 }
 
-void SightEye::EnterMarking(double now) {
+void SightEye::EnterMarking() {
   if (const double half = HalfPeriod(); half > 0.3 && turns_.size() >= 2) knownHalf_ = half;
   riseFrom_ = -1;
   risen_ = false;
-  Enter(Phase::Marking, now);
+  phase_ = Phase::Marking;
 }
 
 bool SightEye::TrackRise(const SightView& view) {
@@ -204,7 +196,7 @@ void SightEye::StartSweep(double now) {
   heading_ = 0;
   started_ = false;
   planned_ = -1;
-  Enter(Phase::Sweeping, now);
+  phase_ = Phase::Sweeping;
 }
 
 SightTap SightEye::See(const SightView& view, double now, bool handFree, double lastLandedSec) {
@@ -212,7 +204,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
   if (view.reticle || view.crosshairs > 0) lastAimAt_ = now;
   if (view.advert && phase_ != Phase::Advert) {
     if (!handFree) return {};
-    Enter(Phase::Advert, now);
+    phase_ = Phase::Advert;
     return Tap(view.advertCloseAt, "an advertisement: close it with its X");
   }
   if (view.consent) {
@@ -220,7 +212,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     if (!handFree || now - lastLandedSec < kRetrySec) return {};
     if (!consentSeen_) ++consentsAnswered_;
     consentSeen_ = true;
-    Enter(Phase::Watching, now);
+    phase_ = Phase::Watching;
     nextTryAt_ = now + kRetrySec;
     return Tap(view.consentAcceptAt, "the privacy question: accept");
   }
@@ -229,7 +221,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Advert:
       if (!view.advert) {
         ++advertsClosed_;
-        Enter(Phase::Watching, now);
+        phase_ = Phase::Watching;
         nextTryAt_ = now + kRetrySec;
       } else if (handFree && now - lastLandedSec > kRetrySec) {
         return Tap(view.advertCloseAt, "the advertisement is still up: its X again");
@@ -242,20 +234,20 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
         return {};
       }
       if (!handFree || view.crosshairs > 0 || now < nextTryAt_ || now - movedAt_ < kStillSec) return {};
-      Enter(Phase::Starting, now);
+      phase_ = Phase::Starting;
       return Tap(Centre(view), "the view stands still: start the aim");
     case Phase::Starting:
       if (view.reticle) {
         StartSweep(now);
         TrackSweep(view, now);
       } else if (handFree && now - lastLandedSec > kAimShowsSec) {
-        Enter(Phase::Watching, now);
+        phase_ = Phase::Watching;
         nextTryAt_ = now + kRetrySec;
       }
       return {};
     case Phase::Sweeping: {
       if (!view.reticle) {
-        if (now - lastSeenAt_ > kLostSec) Enter(Phase::Watching, now);
+        if (now - lastSeenAt_ > kLostSec) phase_ = Phase::Watching;
         return {};
       }
       TrackSweep(view, now);
@@ -264,7 +256,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       // a reaction, so a tap now lands while the laser is still on him.
       if (litNow_ && litFrames_ >= kFirstSightFrames && litFrom_ > sweepStart_ && now - litFrom_ <= kFreshLitSec) {
         planned_ = now + reactionSec_;
-        EnterMarking(now);
+        EnterMarking();
         return Tap(Centre(view), "the laser turned cyan on an enemy: stop the sweep");
       }
       // A cue seen too late (already on when the sweep showed, or gone before the hand was
@@ -274,14 +266,14 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       const double seen = NextLit(now + reactionSec_ - kHalfFrame, width);
       if (seen >= 0 && seen - reactionSec_ <= now + kHalfFrame) {
         planned_ = seen;
-        EnterMarking(now);
+        EnterMarking();
         return Tap(Centre(view), "the laser comes back onto an enemy: stop the sweep there");
       }
       // Two turns seen: the sweep's period is sure.
       const double half = turns_.size() >= 2 ? HalfPeriod() : -1;
       if (now - sweepStart_ > (half > 0 ? std::max(kGiveUpSweeps * half, kGiveUpSweepSec / 2) : kGiveUpSweepSec)) {
         planned_ = -1;
-        EnterMarking(now);
+        EnterMarking();
         return Tap(Centre(view), "no enemy lit up for long: stop the sweep anyway");
       }
       return {};
@@ -289,7 +281,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
     case Phase::Marking: {
       if (!handFree) return {};
       if (view.crosshairs > 0) {
-        Enter(Phase::Firing, now);
+        phase_ = Phase::Firing;
         return Tap(Centre(view), "a crosshair is on him: fire");
       }
       // The reticle may go out of sight (behind the heads-up display) while the sweep goes
@@ -298,19 +290,19 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
       // Nothing of the aim for long, the tap long landed: it went nowhere (the level was
       // won meanwhile), or the aim is over. Look again.
       if (now - lastAimAt_ > kAimGoneSec && now - lastLandedSec > kAimGoneSec) {
-        Enter(Phase::Watching, now);
+        phase_ = Phase::Watching;
         return {};
       }
       if (TrackRise(view) || now - lastLandedSec > MarkingWait()) {
         ++firedUnmarked_;
-        Enter(Phase::Firing, now);
+        phase_ = Phase::Firing;
         return Tap(Centre(view), "no part came under the laser: fire anyway");
       }
       return {};
     }
     case Phase::Firing:
       if (handFree) {
-        Enter(Phase::Shooting, now);
+        phase_ = Phase::Shooting;
         reticleSince_ = -1;
       }
       return {};
@@ -326,7 +318,7 @@ SightTap SightEye::See(const SightView& view, double now, bool handFree, double 
         return {};
       }
       if (now - lastAimAt_ > kLostSec) {
-        Enter(Phase::Watching, now);
+        phase_ = Phase::Watching;
         nextTryAt_ = now + kAfterShotsSec;
       }
       return {};

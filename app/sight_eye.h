@@ -64,7 +64,6 @@ class SightEye {
   struct LitSpan {
     double from = 0, to = 0;  // seconds
   };
-  void Enter(Phase phase, double now);
   SightTap Tap(Vec2 at, const char* why);
   [[nodiscard]] static Vec2 Centre(const SightView& view);
   void TrackStillness(const SightView& view, double now);
@@ -74,7 +73,7 @@ class SightEye {
   // `width` gets how long that enemy stays lit.
   [[nodiscard]] double NextLit(double earliest, double& width) const;
   void StartSweep(double now);
-  void EnterMarking(double now);
+  void EnterMarking();
   // The up-and-down sweep as the laser's end shows it: true once it has gone up the screen
   // and come back to where it began (a whole sweep, there and back, brought no mark).
   [[nodiscard]] bool TrackRise(const SightView& view);
@@ -85,12 +84,10 @@ class SightEye {
 
   double reactionSec_;
   Phase phase_ = Phase::Watching;
-  double phaseSince_ = 0;
   const char* reason_ = "";
 
   // Stillness: the views of the last few frames and when the view last moved.
   std::vector<SightView> recent_;
-  std::vector<double> recentAt_;
   double movedAt_ = 0;
   float motion_ = 0;
   double nextTryAt_ = 0;

@@ -13,13 +13,11 @@
 #include "app/sight_view.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
-#include "engine/services/ads.h"
 
 namespace qd::app {
 
@@ -109,11 +107,7 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
         }
       }
     }
-    for (const auto& solved = record.solved(); printed < solved.size(); ++printed) {
-      std::fprintf(out, "%s\n", PlayRecord::LevelLine(solved[printed]).c_str());
-      if (settings.details) std::fputs(PlayRecord::SectionDeathLines(solved[printed]).c_str(), out);
-      std::fflush(out);
-    }
+    PrintSolvedLevels(record, printed, settings.details, out);
     window->SwapBuffers();
     if (settings.levels > 0 && static_cast<int>(record.solved().size()) >= settings.levels) break;
     if (world.quitRequested()) break;
@@ -129,38 +123,20 @@ int RunSightAutoplay(World& world, const SightRunSettings& settings, std::FILE* 
   render.SetBackend(nullptr);  // the GL objects go while their context still exists
   const double wallSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const auto& solved = record.solved();
-  if (gaveUp != nullptr && settings.details) std::fputs(PlayRecord::SectionDeathLines(record.current()).c_str(), out);
-  if (gaveUp != nullptr) {
-    std::fprintf(out, "autoplay: gave up on level %d after %.1f s of play (%d frames in all), %s\n", record.current().level,
-                 record.currentSeconds(), frames, gaveUp);
-  }
-  int score = 0;
-  for (const LevelRecord& r : solved) score += r.score;
-  const double played = world.time().unscaledTime;
-  const std::string asked = settings.levels > 0 ? " of " + std::to_string(settings.levels) : std::string();
-  std::fprintf(out, "autoplay: %zu%s levels solved, score %d, kills %d, deaths %d, %.1f s of play\n", solved.size(),
-               asked.c_str(), score, record.totalKills(), record.totalDeaths(), played);
-  std::fprintf(stderr, "autoplay: %.1f s of play in %.2f s (%.0fx real time)\n", played, wallSec,
-               wallSec > 0 ? played / wallSec : 0.0);
-  std::fprintf(out, "autoplay: %d aim cycles, 0 missed on purpose, %d fired with nothing marked\n", eye.cycles(),
-               eye.firedUnmarked());
-  std::fprintf(out, "autoplay: by sight, %d advertisement%s closed\n", eye.advertsClosed(),
-               eye.advertsClosed() == 1 ? "" : "s");
-  if (settings.details) {
-    const AdService* ads = Ads::TryGet();
-    std::fprintf(out, "autoplay: %d advertisements shown\n", ads != nullptr ? ads->interstitialsShown() : 0);
-  }
-  const int failedSaves = Prefs::Store().failedSaves();
-  if (failedSaves > 0) {
-    std::fprintf(out, "autoplay: %d save%s failed; the progress of this run was not kept\n", failedSaves,
-                 failedSaves == 1 ? "" : "s");
-  }
-  std::fflush(out);
-  if (status != 0) return status;
-  const bool allSolved = settings.levels <= 0 || static_cast<int>(solved.size()) >= settings.levels;
-  if (gaveUp != nullptr || !allSolved) return 1;
-  return failedSaves > 0 ? kExitSavesFailed : 0;
+  RunEnd end;
+  end.levels = settings.levels;
+  end.details = settings.details;
+  end.frames = frames;
+  end.whyGaveUp = gaveUp;
+  char lines[200];
+  std::snprintf(lines, sizeof lines,
+                "autoplay: %d aim cycles, 0 missed on purpose, %d fired with nothing marked\n"
+                "autoplay: by sight, %d advertisement%s closed\n",
+                eye.cycles(), eye.firedUnmarked(), eye.advertsClosed(), eye.advertsClosed() == 1 ? "" : "s");
+  end.playerLines = lines;
+  end.wallSec = wallSec;
+  const int result = PrintRunSummary(world, record, end, out);
+  return status != 0 ? status : result;
 }
 
 }  // namespace qd::app

@@ -23,13 +23,13 @@
 #include "engine/render/render_system.h"
 #include "engine/services/ads.h"
 #include "game/flow/GameMgr.h"
+#include "game/flow/ReachCheck.h"
 #include "game/flow/SectionData.h"
 #include "game/player/PlayerCtrl.h"
 
 namespace {
 
 constexpr float kFrameSec = 1.0f / 60;
-constexpr float kMarginDeg = 2;
 constexpr float kLevelLimitSec = 400;
 
 }  // namespace
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     app::StopWatcher stops;
     for (float t = 0; t < kLevelLimitSec && !mgr->levelWon(); t += kFrameSec) {
       if (const SectionData* here = stops.Next(*player)) {
-        for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kMarginDeg)) {
+        for (const app::EnemyReach& r : app::SurveyStop(*player, *here, kReachMarginDeg)) {
           std::printf("| %d | %d | %s | %s | %.1f to %.1f | %.2f | %.2f | %s | %s | %s |\n", level, here->SectionNumber,
                       here->gameObject().name.c_str(), r.enemy.c_str(), double(r.yawFrom), double(r.yawTo), double(r.litDeg), double(r.litSec),
                       r.inArc ? "yes" : "NO", r.head ? "yes" : "NO", r.chest ? "yes" : "NO");

@@ -24,6 +24,13 @@ float WrapDegrees(float deg) {
   return w;
 }
 
+float SignedDegrees(float deg) {
+  float d = std::fmod(deg, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
 float DeltaAngle(float a, float b) {
   float d = WrapDegrees(b - a);
   return d > 180.0f ? d - 360.0f : d;

@@ -51,6 +51,8 @@ inline const Quat kIdentityRotation{1, 0, 0, 0};  // w, x, y, z
 [[nodiscard]] float WrapDegrees(float deg);
 // Shortest signed difference b - a in degrees, in (-180, 180].
 [[nodiscard]] float DeltaAngle(float a, float b);
+// An angle in degrees as the same turn in (-180, 180] (350 → -10).
+[[nodiscard]] float SignedDegrees(float deg);
 [[nodiscard]] inline bool NearlyEqual(float a, float b, float eps = 1e-5f) {
   return (a > b ? a - b : b - a) <= eps;
 }

@@ -181,6 +181,36 @@ struct MadeUpSweep {
   }
 };
 
+SightView StillView() {
+  SightView v;
+  v.width = kW;
+  v.height = kH;
+  return v;
+}
+
+// The first two presses of a cycle on made-up views: a tap on the still view, its 0.25 s
+// reaction, then a 2-second sweep with the enemy between `litFrom` and `litTo` until the
+// eye stops it. `stoppedAt` stays -1 when it never does.
+struct StoppedSweep {
+  MadeUpSweep sweep;
+  double stoppedAt = -1;
+};
+StoppedSweep StartAndStopASweep(SightEye& eye, const SightView& still, float litFrom, float litTo) {
+  double t = 0;
+  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
+  const double landed = t + 0.25;
+  StoppedSweep s{MadeUpSweep{landed, 2, litFrom, litTo}};
+  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
+    (void)eye.See(s.sweep.ViewAt(t), t, true, landed);
+    if (t >= landed + 20) {
+      ADD_FAILURE() << "never stopped the sweep";
+      return s;
+    }
+  }
+  s.stoppedAt = t;
+  return s;
+}
+
 TEST(SightEye, StartsOnAStillViewAndStopsTheSweepWhileTheLaserIsOnTheEnemy) {
   struct Case {
     const char* what;
@@ -199,9 +229,7 @@ TEST(SightEye, StartsOnAStillViewAndStopsTheSweepWhileTheLaserIsOnTheEnemy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SightEye eye(c.reactionSec);
-    SightView still;
-    still.width = kW;
-    still.height = kH;
+    const SightView still = StillView();
     double t = 0, landed = -1, tapAt = -1;
     // The runner runs for a second (the whole picture slides), then stands: nothing of the
     // aim shows until the first tap lands.
@@ -237,17 +265,11 @@ TEST(SightEye, WithNoCrosshairFiresOnceTheUpAndDownSweepHasComeBackAndNotBefore)
   // down with nothing marked. A person then gives up on this cycle (a miss), rather than
   // waiting on; while the laser is still on its way, nobody fires.
   SightEye eye(0.25);
-  SightView still;
-  still.width = kW;
-  still.height = kH;
-  double t = 0;
-  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
-  const double landed = t + 0.25;
-  MadeUpSweep sweep{landed, 2, 0, 20};
-  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
-    (void)eye.See(sweep.ViewAt(t), t, true, landed);
-    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
-  }
+  const SightView still = StillView();
+  const StoppedSweep stopped = StartAndStopASweep(eye, still, 0, 20);
+  ASSERT_GE(stopped.stoppedAt, 0);
+  const MadeUpSweep& sweep = stopped.sweep;
+  double t = stopped.stoppedAt;
   const double second = t + 0.25;  // the second tap lands
   SightView view = sweep.ViewAt(t);
   const float restY = view.reticleAt.y;
@@ -271,17 +293,11 @@ TEST(SightEye, FindsItsWayBackWhenATapWentNowhereOrStartedANewAim) {
   // The eye must look again rather than wait for a crosshair; and when a late tap started
   // the next aim while it waited for the shots to end, it must time that sweep.
   SightEye eye(0.25);
-  SightView still;
-  still.width = kW;
-  still.height = kH;
-  double t = 0;
-  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
-  const double landed = t + 0.25;
-  MadeUpSweep sweep{landed, 2, 0, 20};
-  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
-    (void)eye.See(sweep.ViewAt(t), t, true, landed);
-    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
-  }
+  const SightView still = StillView();
+  const StoppedSweep stopped = StartAndStopASweep(eye, still, 0, 20);
+  ASSERT_GE(stopped.stoppedAt, 0);
+  const MadeUpSweep& sweep = stopped.sweep;
+  double t = stopped.stoppedAt;
   const double second = t + 0.25;
   for (t = second; t < second + 2.0; t += 1.0 / 60) (void)eye.See(still, t, true, second);
   EXPECT_EQ(eye.phase(), SightEye::Phase::Marking) << "gave up on the mark too soon";
@@ -312,17 +328,11 @@ TEST(SightEye, FindsItsWayBackWhenATapWentNowhereOrStartedANewAim) {
 
 TEST(SightEye, FiresOnceACrosshairShowsAndClosesAnAdvertisement) {
   SightEye eye(0.25);
-  SightView still;
-  still.width = kW;
-  still.height = kH;
-  double t = 0;
-  while (!eye.See(still, t, true, -1).tap) t += 1.0 / 60;
-  const double landed = t + 0.25;
-  MadeUpSweep sweep{landed, 2, 0, 8};
-  for (t = landed; eye.phase() != SightEye::Phase::Marking; t += 1.0 / 60) {
-    (void)eye.See(sweep.ViewAt(t), t, true, landed);
-    ASSERT_LT(t, landed + 20) << "never stopped the sweep";
-  }
+  const SightView still = StillView();
+  const StoppedSweep stopped = StartAndStopASweep(eye, still, 0, 8);
+  ASSERT_GE(stopped.stoppedAt, 0);
+  const MadeUpSweep& sweep = stopped.sweep;
+  const double t = stopped.stoppedAt;
   SightView marked = sweep.ViewAt(t);
   marked.reticle = false;
   marked.crosshairs = 1;
