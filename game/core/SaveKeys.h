@@ -6,5 +6,7 @@ namespace qd {
 
 inline constexpr std::string_view kGlobalScoreKey = "GlobalScore";        // total of solved levels
 inline constexpr std::string_view kMaxPassedLevelKey = "MaxPassedLevel";  // the level to play
+// The saved total stays within ±this, so no sum of scores can overflow.
+inline constexpr int kMaxGlobalScore = 2'000'000'000;
 
 }  // namespace qd

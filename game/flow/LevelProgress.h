@@ -13,7 +13,7 @@ class LevelProgress {
   static constexpr std::string_view MaxPassedLevel_PPK = kMaxPassedLevelKey;
   static constexpr std::string_view GlobalScore_PPK = kGlobalScoreKey;
   // The saved numbers stay in these ranges, so no sum or next level can overflow.
-  static constexpr int kMaxGlobalScore = 2'000'000'000;
+  static constexpr int kMaxGlobalScore = qd::kMaxGlobalScore;
   static constexpr int kMaxLevelNum = 1'000'000;
 
   // a + b, held to ±kMaxGlobalScore.

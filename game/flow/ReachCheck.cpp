@@ -24,13 +24,6 @@ constexpr size_t kMostReported = 8;  // problems listed; the rest are counted
 // to about this much more, seen from the runner.
 constexpr float kPoseSlackDeg = 1.5f;
 
-float Signed(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
-
 std::string Degrees(float d) {
   char text[16];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(d));
@@ -87,8 +80,8 @@ bool StandIn(const GameObject& section, const PlayerCtrl& player, const Transfor
     const Vec3 runner = player.transform().position();
     const Vec3 offset = pivot.position() - runner;
     stand.origin = Vec3{runner.x + offset.x, runner.y + offset.y, stopLocal.z - halfDepth - body + offset.z};
-    stand.restPitch = Signed(pivot.localEulerAngles().x);
-    stand.pitchEnd = stand.restPitch + Signed(player.maxRotateX - stand.restPitch);
+    stand.restPitch = SignedDegrees(pivot.localEulerAngles().x);
+    stand.pitchEnd = stand.restPitch + SignedDegrees(player.maxRotateX - stand.restPitch);
     return true;
   }
   return false;

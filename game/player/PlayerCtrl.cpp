@@ -168,7 +168,7 @@ void PlayerCtrl::OnEnteredSection() {
   const Vec3 e = QuatToEuler(weaponStartLocalRotation);
   weaponStartRotEuler = Vec3{e.x, minRotateY, e.z};
   rotateTweenX.Kill();
-  rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, restTurnSec > 0 ? restTurnSec : rotSpeed));
+  TurnToRest(*pivot);
 }
 
 void PlayerCtrl::RunAgain() {

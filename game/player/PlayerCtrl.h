@@ -153,6 +153,8 @@ class PlayerCtrl final : public MySingleton<PlayerCtrl, PlayerBody>, public Play
   // Keeps the handle of a tween this aim cycle started, so the end of the cycle can let go
   // of those that the pause at the second press froze for good.
   Tween Remember(Tween tween);
+  // Turns the weapon back to its rest pose (restTurnSec, or a sweep's time when that is 0).
+  void TurnToRest(Transform& pivot);
   // The second press freezes the sideways sweep and the aim's own slides, and nothing else.
   void PauseAimTweens();
   void ReleaseFrozenTweens();

@@ -39,13 +39,6 @@ constexpr float kShotTailSec = 0.35f;
 // there; farther off, it first goes on to the rest yaw.
 constexpr float kAtRestShare = 0.02f;
 
-float SignedDegrees(float d) {
-  d = std::fmod(d, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
-
 void Haptic(void (NiceVibrationsMgr::*trigger)()) {
   if (NiceVibrationsMgr* haptics = NiceVibrationsMgr::Instance()) (haptics->*trigger)();
 }
@@ -190,9 +183,8 @@ bool PlayerCtrl::InMarkReach(const RaycastHit& hit) const {
 }
 
 bool PlayerCtrl::AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const {
-  auto markable = [this](const RaycastHit& h) { return InMarkReach(h); };
   const bool struck = Physics::Raycast(origin, rayDirection, hit, kMarkRayLength, layerMask);
-  if ((struck && markable(hit)) || !(aimToleranceDeg > 0)) return struck;
+  if ((struck && InMarkReach(hit)) || !(aimToleranceDeg > 0)) return struck;
   // Four rays at the tolerance's edge, and halfway there: the nearest part they meet.
   const Vec3 side = glm::length(glm::cross(rayDirection, vec3::up)) > 1e-4f ? glm::normalize(glm::cross(rayDirection, vec3::up))
                                                                           : vec3::right;
@@ -204,7 +196,7 @@ bool PlayerCtrl::AimHit(Vec3 origin, Vec3 rayDirection, RaycastHit& hit) const {
     for (const Vec3 turn : {side, -side, lift, -lift}) {
       RaycastHit near;
       if (!Physics::Raycast(origin, glm::normalize(rayDirection + turn * offset), near, kMarkRayLength, layerMask)) continue;
-      if (!markable(near) || (found && near.distance >= best.distance)) continue;
+      if (!InMarkReach(near) || (found && near.distance >= best.distance)) continue;
       best = near;
       found = true;
     }
@@ -372,10 +364,12 @@ void PlayerCtrl::DeadEye(bool state) {
   countTapps = 0;
   ReleaseFrozenTweens();
   weaponStartRotEuler.y = minRotateY;
-  if (Transform* pivot = weapon.Get()) {
-    rotateTweenX = Remember(Tweens::LocalRotate(*pivot, weaponStartRotEuler, restTurnSec > 0 ? restTurnSec : rotSpeed));
-  }
+  if (Transform* pivot = weapon.Get()) TurnToRest(*pivot);
   shootTargets = false;
+}
+
+void PlayerCtrl::TurnToRest(Transform& pivot) {
+  rotateTweenX = Remember(Tweens::LocalRotate(pivot, weaponStartRotEuler, restTurnSec > 0 ? restTurnSec : rotSpeed));
 }
 
 Tween PlayerCtrl::Remember(Tween tween) {

@@ -13,8 +13,6 @@ namespace qd {
 namespace {
 
 constexpr int kShirt = 0, kPants = 1, kSkin = 2, kHat = 3;
-// The score totals kept by the game stay within this (as the level flow clamps them).
-constexpr int kMaxUnlockScore = 2000000000;
 
 int KindOf(const MeshRenderer& renderer) {
   const Material* material = renderer.sharedMaterial();
@@ -40,7 +38,7 @@ Color ColourOf(const CharacterLook& look, int kind) {
 void CharacterLook::DescribeFields(FieldList<CharacterLook>& f) {
   f.Add("name", &CharacterLook::name)
       .Add("unlockScore", &CharacterLook::unlockScore)
-      .Limit(0, kMaxUnlockScore)
+      .Limit(0, kMaxGlobalScore)
       .Add("shirt", &CharacterLook::shirt)
       .Add("pants", &CharacterLook::pants)
       .Add("skin", &CharacterLook::skin)
@@ -59,7 +57,7 @@ void PlayerLook::CheckContent(const PlayerLook& self, ContentProblems& problems)
 }
 
 int PlayerLook::TotalScore() {
-  return std::clamp(Prefs::GetInt(kGlobalScoreKey, 0), 0, kMaxUnlockScore);
+  return std::clamp(Prefs::GetInt(kGlobalScoreKey, 0), 0, kMaxGlobalScore);
 }
 
 bool PlayerLook::Unlocked(int index) const {

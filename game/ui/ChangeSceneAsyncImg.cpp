@@ -36,7 +36,7 @@ void ChangeSceneAsyncImg::DescribeFields(FieldList<ChangeSceneAsyncImg>& f) {
 void ChangeSceneAsyncImg::Start() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
 
 void ChangeSceneAsyncImg::Update() {
-  if (!waiting_.isDone() && !waiting_.allowSceneActivation()) ShowProgress(waiting_, "100%");
+  if (!waiting_.isDone() && !waiting_.allowSceneActivation()) (void)ShowProgress(waiting_, "100%");
 }
 
 void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
@@ -46,12 +46,12 @@ void ChangeSceneAsyncImg::ChangeScene(std::string_view name) {
 
 void ChangeSceneAsyncImg::AutoLoadTrigger() { StartCoroutine(LoadingSceneRealProgress(sceneName, true)); }
 
-void ChangeSceneAsyncImg::ShowProgress(const AsyncOperation& load, std::string_view readyText) {
+bool ChangeSceneAsyncImg::ShowProgress(const AsyncOperation& load, std::string_view readyText) {
   const float progress = load.progress();
   const bool ready = progress >= LOAD_READY_PERCENTAGE;
   if (Image* bar = loadingProgbar.Get()) bar->fillAmount = ready ? 1.0f : progress;
   Text* text = loadingText.Get();
-  if (text == nullptr) return;
+  if (text == nullptr) return ready;
   // Written only when it changes, so a waiting screen does not lay its text out anew.
   std::string_view shown = readyText;
   if (!ready) {
@@ -59,6 +59,7 @@ void ChangeSceneAsyncImg::ShowProgress(const AsyncOperation& load, std::string_v
     shown = percent_;
   }
   if (text->text != shown) text->text.assign(shown);
+  return ready;
 }
 
 Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool autoLoad) {
@@ -78,8 +79,7 @@ Routine ChangeSceneAsyncImg::LoadingSceneRealProgress(std::string name, bool aut
   if (autoLoad) load.SetAllowSceneActivation(true);
   const std::string_view readyText = autoLoad ? std::string_view("100%") : std::string_view("PRESS SPACE TO CONTINUE");
   while (!load.isDone()) {
-    ShowProgress(load, readyText);
-    const bool ready = load.progress() >= LOAD_READY_PERCENTAGE;
+    const bool ready = ShowProgress(load, readyText);
     if (ready && !autoLoad && world().input().GetKeyDown(Key::Space)) load.SetAllowSceneActivation(true);
     co_await NextFrame{};
   }

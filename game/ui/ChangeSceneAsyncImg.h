@@ -42,13 +42,13 @@ class ChangeSceneAsyncImg final : public Component {
   void Start() override;
   void Update() override;
 
-  // The running load (none before the consent gate opened).
+  // The running load (started as the screen appears, let in after the consent and the wait).
   [[nodiscard]] const AsyncOperation& operation() const { return sceneAO; }
 
  private:
   Routine LoadingSceneRealProgress(std::string sceneName, bool autoLoad);
-  // The fill and the text for `load`; `readyText` once it is ready.
-  void ShowProgress(const AsyncOperation& load, std::string_view readyText);
+  // The fill and the text for `load`; `readyText` once it is ready. True once it is.
+  bool ShowProgress(const AsyncOperation& load, std::string_view readyText);
 
   AsyncOperation sceneAO;
   AsyncOperation waiting_;    // a load read ahead while its routine waits (shown by Update)

@@ -163,8 +163,6 @@ Routine MenuController::FadeOut(float time, Ref<GameObject> go, Ref<CanvasGroup>
   if (onFinishEvent) onFinishEvent();
 }
 
-// ---- HUD ----------------------------------------------------------------------------------
-
 // ---- what the game tells the interface ----------------------------------------------
 
 namespace {
@@ -184,11 +182,11 @@ std::string& BossNameRoom() {
 
 void MenuController::OnEnable() {
   (void)BossNameRoom();
-  LevelEvents::OnScoreShown.Add<&MenuController::ScoreShown>(this);
+  LevelEvents::OnScoreShown.Add<&MenuController::UpdateHudScore>(this);
   LevelEvents::OnLevelShown.Add<&MenuController::LevelShownOnHud>(this);
   LevelEvents::OnEnemiesLeft.Add<&MenuController::EnemiesLeft>(this);
   LevelEvents::OnBossSectionEntered.Add<&MenuController::BossSectionEntered>(this);
-  LevelEvents::OnLevelPassed.Add<&MenuController::LevelPassed>(this);
+  LevelEvents::OnLevelPassed.Add<&MenuController::ShowLevelPassMenu>(this);
   EnemyEvents::OnBossAppeared.Add<&MenuController::BossAppeared>(this);
   EnemyEvents::OnBossHit.Add<&MenuController::BossHit>(this);
   EnemyEvents::OnBossBarDone.Add<&MenuController::BossBarDone>(this);
@@ -196,18 +194,16 @@ void MenuController::OnEnable() {
 }
 
 void MenuController::OnDisable() {
-  LevelEvents::OnScoreShown.Remove<&MenuController::ScoreShown>(this);
+  LevelEvents::OnScoreShown.Remove<&MenuController::UpdateHudScore>(this);
   LevelEvents::OnLevelShown.Remove<&MenuController::LevelShownOnHud>(this);
   LevelEvents::OnEnemiesLeft.Remove<&MenuController::EnemiesLeft>(this);
   LevelEvents::OnBossSectionEntered.Remove<&MenuController::BossSectionEntered>(this);
-  LevelEvents::OnLevelPassed.Remove<&MenuController::LevelPassed>(this);
+  LevelEvents::OnLevelPassed.Remove<&MenuController::ShowLevelPassMenu>(this);
   EnemyEvents::OnBossAppeared.Remove<&MenuController::BossAppeared>(this);
   EnemyEvents::OnBossHit.Remove<&MenuController::BossHit>(this);
   EnemyEvents::OnBossBarDone.Remove<&MenuController::BossBarDone>(this);
   PlayerEvents::OnAimStarted.Remove<&MenuController::HideStartMenu>(this);
 }
-
-void MenuController::ScoreShown(int score) { UpdateHudScore(score); }
 
 void MenuController::LevelShownOnHud(const LevelShown& level) {
   // The start screen shows what is stored: the total and the level to play, numbered
@@ -231,8 +227,6 @@ void MenuController::BossSectionEntered(int bossLives) {
   BossCanvasShow(true);
   BossInitLives(bossLives);
 }
-
-void MenuController::LevelPassed(int levelNum) { ShowLevelPassMenu(levelNum); }
 
 void MenuController::BossAppeared() {
   std::string& bossName = BossNameRoom();

@@ -167,11 +167,9 @@ class MenuController : public MySingleton<MenuController> {
   void OnEnable() override;
   void OnDisable() override;
   // What the level, the player and the enemies tell the interface.
-  void ScoreShown(int score);
   void LevelShownOnHud(const LevelShown& level);
   void EnemiesLeft(int enemies);
   void BossSectionEntered(int bossLives);
-  void LevelPassed(int levelNum);
   void BossAppeared();
   void BossHit();
   void BossBarDone();
