@@ -76,12 +76,17 @@ qd::app::AutoplaySettings BotSettings(const qd::app::Options& o) {
   return bot;
 }
 
-int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::WindowOptions w) {
+// The bot's stopping rules: the levels asked for, or `defaultLevels` when none were.
+qd::app::AutoplayLimits LimitsFor(const qd::app::Options& o, int defaultLevels) {
   qd::app::AutoplayLimits limits;
-  limits.levels = o.levels;
+  limits.levels = o.levels > 0 ? o.levels : defaultLevels;
   limits.maxFrames = o.frames;
   limits.details = o.details;
-  qd::app::AutoplaySession session(world, BotSettings(o), limits, stdout);
+  return limits;
+}
+
+int RunWindowedAutoplay(qd::World& world, const qd::app::Options& o, qd::app::WindowOptions w) {
+  qd::app::AutoplaySession session(world, BotSettings(o), LimitsFor(o, 0), stdout);
   const auto start = std::chrono::steady_clock::now();
   auto finish = [&] { return session.Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()); };
   bool over = false;
@@ -170,11 +175,7 @@ int Run(const qd::app::Options& o) {
     return 2;
   }
   if (o.autoplay) {
-    qd::app::AutoplayLimits limits;
-    limits.levels = o.levels > 0 ? o.levels : kHeadlessAutoplayLevels;
-    limits.maxFrames = o.frames;
-    limits.details = o.details;
-    return qd::app::RunHeadlessAutoplay(world, BotSettings(o), limits, stdout);
+    return qd::app::RunHeadlessAutoplay(world, BotSettings(o), LimitsFor(o, kHeadlessAutoplayLevels), stdout);
   }
   return RunHeadless(world, o);
 }

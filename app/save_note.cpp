@@ -30,8 +30,8 @@ class SaveProblemNote final : public Component {
     const PreferenceStore& store = Prefs::Store();
     const int failed = store.failedSaves();
     const bool problem = !store.persistent() || failed > 0;
-    const bool shown = problem && (!dismissed_ || failed > failedWhenDismissed_);
-    if (dismissed_ && failed > failedWhenDismissed_) dismissed_ = false;
+    if (dismissed_ && failed > failedWhenDismissed_) dismissed_ = false;  // a new failure shows it again
+    const bool shown = problem && !dismissed_;
     if (GameObject* b = band.Get(); b != nullptr && b->activeSelf() != shown) b->SetActive(shown);
   }
 

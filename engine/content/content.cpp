@@ -106,15 +106,26 @@ std::shared_ptr<const void> LoadAsset(std::string_view kind, std::string_view na
 
 namespace content_detail {
 
+namespace {
+
+// A load or a switch asked for while another load or build runs is refused with `why`.
+bool RefusedWhileBusy(World& world, const std::string& name, const char* why, LoadResult& result) {
+  if (!world.building() && g_sceneLoadDepth == 0) return false;
+  result = Failed(DocumentCache::FullPath("scenes/" + name + ".json"), why);
+  ContentSystem::Of(world).SetLastResult(result);
+  return true;
+}
+
+}  // namespace
+
 GameObject* StageScene(World& world, const std::string& name, DocumentCache& docs,
                        const std::vector<std::string>& mustReport, LoadResult& result) {
   ContentSystem& system = ContentSystem::Of(world);
   result = LoadResult();
-  if (world.building() || g_sceneLoadDepth > 0) {
-    result = Failed(DocumentCache::FullPath("scenes/" + name + ".json"),
-                    "a scene cannot be loaded while another load or build is running "
-                    "(use SceneManager::LoadSceneAsync from game code)");
-    system.SetLastResult(result);
+  if (RefusedWhileBusy(world, name,
+                       "a scene cannot be loaded while another load or build is running "
+                       "(use SceneManager::LoadSceneAsync from game code)",
+                       result)) {
     return nullptr;
   }
   ++g_sceneLoadDepth;
@@ -142,10 +153,7 @@ GameObject* StageScene(World& world, const std::string& name, DocumentCache& doc
 LoadResult SwitchToStaged(World& world, const std::string& name, GameObject& staging) {
   ContentSystem& system = ContentSystem::Of(world);
   LoadResult result;
-  if (world.building() || g_sceneLoadDepth > 0) {
-    result = Failed(DocumentCache::FullPath("scenes/" + name + ".json"),
-                    "a scene cannot be switched to while another load or build is running");
-    system.SetLastResult(result);
+  if (RefusedWhileBusy(world, name, "a scene cannot be switched to while another load or build is running", result)) {
     return result;
   }
   ++g_sceneLoadDepth;
