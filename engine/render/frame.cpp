@@ -32,7 +32,7 @@ int ScaledSceneSize(int screenPixels, float sceneScale) {
 }
 
 bool SceneDrawnScaled(const FrameData& frame) {
-  return frame.hasCamera && frame.sceneScale < 1.0f &&
+  return frame.hasCamera &&
          (ScaledSceneSize(frame.width, frame.sceneScale) < frame.width ||
           ScaledSceneSize(frame.height, frame.sceneScale) < frame.height);
 }

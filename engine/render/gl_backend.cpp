@@ -890,7 +890,8 @@ void GlBackend::DrawFrame(const FrameData& f) {
   }
   // At a scene scale below 1 the 3D view goes into a smaller picture of its own first.
   const int sceneWidth = ScaledSceneSize(f.width, f.sceneScale), sceneHeight = ScaledSceneSize(f.height, f.sceneScale);
-  const bool scaled = SceneDrawnScaled(f) && BindSceneTarget(sceneWidth, sceneHeight);
+  const bool scaled =
+      f.hasCamera && (sceneWidth < f.width || sceneHeight < f.height) && BindSceneTarget(sceneWidth, sceneHeight);
   if (scaled) {
     glViewport(0, 0, sceneWidth, sceneHeight);
   } else {

@@ -38,6 +38,12 @@ void Text::AlsoShows(std::shared_ptr<const Font> shownFont, int minSize, int max
 }
 
 void Text::Prepare(float pixelsPerUnit, FunctionRef<void(const Texture&)> atlas) {
+  // Room first, so the decoding below does not size the list to this text alone.
+  const size_t room = RoomFor(text);
+  if (text.capacity() < room) text.reserve(room);  // a longer text written into it later
+  if (codepoints_.capacity() < room) codepoints_.reserve(room);
+  if (glyphs_.capacity() < room) glyphs_.reserve(room);
+  if (laidText_.capacity() < room) laidText_.reserve(room);
   const std::shared_ptr<const Font> own = font != nullptr ? font : Font::Default();
   if (FontAtlas* a = own->AtlasFor(RasterFor(fontSize, pixelsPerUnit))) {
     DecodeUtf8(text, codepoints_);
@@ -50,11 +56,6 @@ void Text::Prepare(float pixelsPerUnit, FunctionRef<void(const Texture&)> atlas)
       if (FontAtlas* a = f->AtlasFor(RasterFor(size, pixelsPerUnit))) atlas(a->texture());
     }
   }
-  const size_t room = RoomFor(text);
-  if (text.capacity() < room) text.reserve(room);  // a longer text written into it later
-  if (codepoints_.capacity() < room) codepoints_.reserve(room);
-  if (glyphs_.capacity() < room) glyphs_.reserve(room);
-  if (laidText_.capacity() < room) laidText_.reserve(room);
 }
 
 void Text::Layout(float pixelsPerUnit) {
